@@ -21,41 +21,25 @@
 // of a journal holds a lock on it, so a journal nobody holds is a dead
 // run's.
 //
-// The journal file: $XDG_DATA_HOME/qx/undo/run-<pid>-<random>.journal, a
-// sequence of frames [uint32 size][uint32 CRC-32 of the payload][payload],
-// little-endian; the payload is a QDataStream (Qt 6.0 format) record: its
-// kind (quint8) and its fields (see InstallUndo.cpp). Reading stops at the
-// first frame that is short or fails its check: a run killed while writing
-// a record had not made that change.
+// The journal's file and its playback are the platform's
+// (platform/system/UndoJournal.h, UndoPlayback.h), which the login runner
+// shares. Old contents are kept under unpredictable names (".~qxundo" and
+// 16 hex digits) made exclusively; a copy being made is journaled first.
 //
 // Test builds (QX_TEST_HOOKS) read at the start of a run:
 //   QX_TEST_KILL_AT_CHANGE=n    SIGKILL when change n is about to be
 //                               recorded ("n+": once its record is synced,
 //                               before the change is made);
 //   QX_TEST_FAIL_AT_CHANGE=n:E  change n fails with errno E (ENOSPC, EACCES);
-//   QX_TEST_CHANGE_LOG=file     each change appended to file as a line.
+//   QX_TEST_CHANGE_LOG=file     each change appended to file as a line;
+//   QX_TEST_FAIL_COMMIT=1       the commit mark cannot be written, nor the
+//                               journal emptied.
 // A change given as "~text" is the first whose line (as in the change log)
 // holds text.
 
-#include <QString>
-#include <QStringList>
+#include "platform/system/UndoPlayback.h"
 
-// What taking back a run (or a killed run found by the next one) did.
-struct TUndoReport {
-  int files = 0;           // files removed, or given back their old contents
-  int folders = 0;         // folders removed
-  int registryValues = 0;  // registry values removed, or given back their old data
-  int registryKeys = 0;    // registry keys removed, or made again
-  // Changes that could not be taken back, one line each (the path or the
-  // key and value, and why).
-  QStringList failed;
-  // The changes were those of an earlier run that was killed.
-  bool earlierRun = false;
-  bool Empty() const {
-    return files == 0 && folders == 0 && registryValues == 0 && registryKeys == 0 && failed.isEmpty();
-  }
-  void Add(const TUndoReport& other);
-};
+#include <QString>
 
 // A run of product starts recording: a new journal is made and put in
 // place as the recorder of files and the registry. Raises EChangeRefused
@@ -63,12 +47,16 @@ struct TUndoReport {
 void BeginInstallUndo(const QString& product);
 // Whether a run records now.
 bool InstallUndoRecording();
-// The run keeps what it did: committed, the kept old contents go.
-void KeepInstallRun() noexcept;
+// The run keeps what it did: committed, the kept old contents go. When
+// the commit mark cannot be written the journal is emptied and removed
+// instead, so the run stays finished; what could not be done is returned
+// (empty: committed).
+QString KeepInstallRun() noexcept;
 // Takes back what the run recorded, newest first; failures are reported,
 // the rest is still taken back.
 TUndoReport UndoInstallRun() noexcept;
-// Plays back the journals that runs of product left when they were killed.
+// Plays back the journals that runs of product left when they were killed
+// (the caller keeps the product's other runs away meanwhile).
 TUndoReport UndoKilledRuns(const QString& product) noexcept;
 // The folder of the journals.
 QString InstallUndoFolder();

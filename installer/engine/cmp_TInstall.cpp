@@ -62,6 +62,10 @@ constexpr char kTextCannotReboot[] =
 constexpr char kRemoteFileList[] = "filelist.lst";
 constexpr char kTextEarlierRunUndone[] =
     "An earlier installation of %s was interrupted. The changes it had made have been undone.";
+// The end page's texts, which say the same when not all could be undone.
+constexpr char kTextEarlierRunPartly[] =
+    "Changes of an earlier setup that was stopped, taken back - files: %d, folders: %d, registry values: %d.";
+constexpr char kTextNotTakenBack[] = "These changes could not be taken back:";
 
 // The install component's process-wide state: the one instance (owned by its
 // form), the reboot flag and the command line tests give.
@@ -285,7 +289,7 @@ void TCustomInstall::Run() {
   // run records each change before it makes it.
   const QString product = information_->ProductName();
   undoReport_ = UndoKilledRuns(product);
-  if (!undoReport_.Empty()) TellEarlierRunUndone(product);
+  if (!undoReport_.Empty()) TellEarlierRunUndone(product, undoReport_);
   BeginInstallUndo(product);
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
   InstallUnitState().installRecordKey = GetInstallKey(true);
@@ -308,6 +312,11 @@ void TCustomInstall::Run() {
     if (InstallUnitState().installFiles.contains(file)) file->RegisterActiveX();
   }
   if (UnfinishedCount() > 0 || RebootNeeded()) RegisterRunOnce();
+  // What the run made stays, whether it ends now or at the next login: it
+  // is committed before any page that a logout could cut short, so that
+  // the next login finds a committed run's work.
+  const QString uncommitted = KeepInstallRun();
+  if (!uncommitted.isEmpty()) ShowInstallError(uncommitted);
   const bool rebootWanted = RebootNeeded();
   if (rebootWanted) {
     BroadcastMessage(this, scRestart, nullptr);
@@ -317,8 +326,6 @@ void TCustomInstall::Run() {
       SetRebootNeeded(continueOn);
     }
   }
-  // What the run made stays, whether it ends now or at the next login.
-  KeepInstallRun();
   TInstallHost* host = CurrentInstallHost();
   if (RebootNeeded()) {
     SaveLanguage();
@@ -587,11 +594,21 @@ void TCustomInstall::HandleException(TObject* sender, const Exception& e) {
   }
 }
 
-void TCustomInstall::TellEarlierRunUndone(const QString& product) {
+// Whole, the message says all was undone; otherwise it counts what was and
+// lists what could not be.
+void TCustomInstall::TellEarlierRunUndone(const QString& product, const TUndoReport& report) {
   TPromptRequest request;
   request.id = TPromptId::EarlierRunUndone;
-  request.sourceText = QString::fromLatin1(kTextEarlierRunUndone);
-  request.text = Format(TranslateExceptionText(request.sourceText), {product});
+  if (report.Whole()) {
+    request.sourceText = QString::fromLatin1(kTextEarlierRunUndone);
+    request.text = Format(TranslateExceptionText(request.sourceText), {product});
+  } else {
+    request.sourceText = QString::fromLatin1(kTextEarlierRunPartly);
+    request.text = Format(TranslateExceptionText(request.sourceText),
+                          {report.files, report.folders, report.registryValues}) +
+                   QLatin1Char('\n') + TranslateExceptionText(QString::fromLatin1(kTextNotTakenBack)) +
+                   QLatin1Char('\n') + report.failed.join(QLatin1Char('\n'));
+  }
   request.sender = this;
   AskPrompt(request);
 }

@@ -167,7 +167,7 @@ class TCustomInstall : public TFileContainer {
   // Nothing restarts the machine: tells the user to log out and in again.
   void RebootWindows();
   // Tells that a killed run's changes were taken back at the start.
-  void TellEarlierRunUndone(const QString& product);
+  void TellEarlierRunUndone(const QString& product, const TUndoReport& report);
   // The install's processing is its run (setting State to fcsInstall too).
   void Process() override { Run(); }
   void ReadInfoFromArchive() override;

@@ -192,6 +192,10 @@ void TOcReplacingFile::Commit(std::optional<unsigned> mode, TOcSyncBatch* batch)
   }
 }
 
+QString OcTemporaryPrefix() {
+  return TempPrefix();
+}
+
 void OcRemoveStaleTemporaries(const QString& folder) {
   const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
   const QStringList names =

@@ -66,6 +66,9 @@ class TOcReplacingFile {
 // process is gone (and that no process holds locked).
 void OcRemoveStaleTemporaries(const QString& folder);
 
+// How the names of this process's temporary files of TOcReplacingFile begin.
+QString OcTemporaryPrefix();
+
 // True for content that starts like a program: ELF magic or "#!".
 bool OcIsProgram(const QByteArray& head);
 // Permissions of a new file under the process umask: 0666, programs 0777.

@@ -1,5 +1,6 @@
 #include "platform/system/ProgramGroupsProgman.h"
 
+#include "platform/rtl/ChangeRecorder.h"
 #include "platform/rtl/ProcessState.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/FileOperation.h"
@@ -232,6 +233,11 @@ void RemoveItem(const TProgmanCommand& command) {
   if (!QFileInfo::exists(file))
     Refuse(QStringLiteral("There is no item \"%1\" in the group \"%2\"")
                .arg(command.args[0], State().currentGroup));
+  try {
+    RecordFileToRemove(file);
+  } catch (const Exception& e) {
+    Refuse(e.Message());
+  }
   if (!QFile::remove(file))
     Refuse(QStringLiteral("Cannot remove \"%1\"").arg(file));
   try {

@@ -4,6 +4,7 @@
 #include "platform/system/RestartRecords.h"
 #include "platform/system/RestartService.h"
 #include "platform/system/SafeMove.h"
+#include "platform/system/UndoPlayback.h"
 #include "platform/system/WinExec.h"
 #include "platform/system/WininitRename.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -46,6 +49,76 @@ class TRunnerLock {
  private:
   int fd_ = -1;
 };
+
+// The next-login work of runs that have not committed (alive, or killed
+// and not yet taken back): it waits until they end.
+struct TUncommittedWork {
+  std::set<QString> moves;    // pending move ids
+  std::set<QString> runOnce;  // "<hive>\<value name>", folded
+  bool wininit = false;       // WININIT.INI changed by such a run
+};
+
+QString Folded(const QString& key) {
+  QString path = key;
+  while (path.startsWith(QLatin1Char('\\'))) path.remove(0, 1);
+  while (path.endsWith(QLatin1Char('\\'))) path.chop(1);
+  return FoldName(path);
+}
+
+QString RunOnceId(HiveKind hive, const QString& name) {
+  return QString::number(static_cast<int>(hive)) + QLatin1Char('\\') + FoldName(name);
+}
+
+void AddWork(const TUndoRecord& r, TUncommittedWork& work) {
+  static const QString moves = Folded(QString::fromLatin1(kPendingMovesKey));
+  static const QString runOnce = Folded(QString::fromLatin1(kRunOnceKeyPath));
+  if (r.kind == TUndoKind::Value && !r.hadOld && Folded(r.key) == moves)
+    work.moves.insert(r.name);
+  else if (r.kind == TUndoKind::Value && Folded(r.key) == runOnce)
+    work.runOnce.insert(RunOnceId(static_cast<HiveKind>(r.hive), r.name));
+  else if ((r.kind == TUndoKind::Kept || r.kind == TUndoKind::Created) &&
+           QDir::cleanPath(r.path) == QDir::cleanPath(WininitPath()))
+    work.wininit = true;
+}
+
+TUncommittedWork UncommittedWork() {
+  TUncommittedWork work;
+  for (const QString& path : UndoJournalPaths()) {
+    TUndoJournalFile journal;
+    if (!journal.OpenToRead(path)) continue;
+    const QList<TUndoRecord> records = journal.Records();
+    if (!records.isEmpty() && records.last().kind == TUndoKind::Commit) continue;
+    for (const TUndoRecord& r : records) AddWork(r, work);
+  }
+  return work;
+}
+
+// The setups that loaders unpacked into the cache for runs that are over:
+// a folder "setup-*" whose marker names it and whose lock nobody holds (the
+// installation program holds it while it runs; a restart end moves its
+// folder out of the cache for the next login).
+void RemoveEndedSetups() {
+  const QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                   QStringLiteral("/qx"));
+  for (const QString& name : cache.entryList({QStringLiteral("setup-*")}, QDir::Dirs | QDir::Hidden)) {
+    const QString folder = cache.filePath(name);
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/.qx-loader")).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    QFile marker;
+    const bool ours = marker.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+                      marker.read(4096) == QFile::encodeName(folder) + '\n';
+    // The lock is held while the folder goes: no run can take it meanwhile.
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(folder).removeRecursively();
+    ::close(fd);
+  }
+}
+
+TRestartStep Waiting(TRestartStep step) {
+  step.waiting = true;
+  step.error = QStringLiteral("%1: waits for its installation to end").arg(step.origin);
+  return step;
+}
 
 void ReportFailure(TRestartReport& report, const QString& origin, const QString& error) {
   TRestartStep step;
@@ -83,10 +156,14 @@ void Carry(TRestartStep& step, bool replace) {
     step.error = QStringLiteral("%1: %2").arg(step.origin, why);
 }
 
-void RunPendingMoves(TRestartReport& report) {
+void RunPendingMoves(TRestartReport& report, const TUncommittedWork& uncommitted) {
   for (const TPendingMove& move : PendingMoves()) {
     TRestartStep step =
         MoveStep(move.source, move.target, QStringLiteral("pending move %1").arg(move.id));
+    if (uncommitted.moves.count(move.id) != 0) {
+      report.steps.push_back(Waiting(step));
+      continue;
+    }
     Carry(step, move.flags & MOVEFILE_REPLACE_EXISTING);
     if (step.done || step.skipped) {
       const LONG removed = RemovePendingMove(move.id);
@@ -100,7 +177,16 @@ void RunPendingMoves(TRestartReport& report) {
   }
 }
 
-void RunWininit(TRestartReport& report) {
+void RunWininit(TRestartReport& report, const TUncommittedWork& uncommitted) {
+  if (uncommitted.wininit) {
+    // Its lines are carried out once the run that changed it has ended.
+    if (HasWininitEntries()) {
+      TRestartStep step;
+      step.origin = QLatin1String(kWininitFileName);
+      report.steps.push_back(Waiting(step));
+    }
+    return;
+  }
   try {
     CarryOutWininitEntries([&](const TWininitEntry& entry) {
       const QString origin =
@@ -204,14 +290,19 @@ QString RunCommand(const QString& commandLine, const std::function<QString()>& f
   return forgotten;
 }
 
-void RunOnceCommands(TRestartReport& report) {
+void RunOnceCommands(TRestartReport& report, const TUncommittedWork& uncommitted) {
   for (const HKEY root : kRunOnceRoots) {
     const QString key = QString::fromLatin1(kRunOnceKeyPath);
+    const HiveKind hive = root == HKEY_LOCAL_MACHINE ? HiveKind::LocalMachine : HiveKind::CurrentUser;
     for (const TRegValue& value : ReadValues(root, key)) {
       TRestartStep step;
       step.kind = TRestartStepKind::RunOnce;
       step.source = QString::fromUtf8(value.data.left(value.data.indexOf('\0')));
       step.origin = QStringLiteral("RunOnce value %1").arg(value.name);
+      if (uncommitted.runOnce.count(RunOnceId(hive, value.name)) != 0) {
+        report.steps.push_back(Waiting(step));
+        continue;
+      }
       if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) {
         step.error = QStringLiteral("%1: not a command line").arg(step.origin);
         report.steps.push_back(step);
@@ -250,9 +341,15 @@ bool RestartWorkPending() {
 TRestartReport RunRestartWork() {
   const TRunnerLock lock;
   TRestartReport report;
-  for (void (*phase)(TRestartReport&) : {RunPendingMoves, RunWininit, RunOnceCommands}) {
+  // Killed runs of every product are taken back first, their next-login
+  // work with them; what runs that have not committed registered waits.
+  report.takenBack = UndoKilledJournals(QString());
+  RemoveEndedSetups();
+  const TUncommittedWork uncommitted = UncommittedWork();
+  for (void (*phase)(TRestartReport&, const TUncommittedWork&) :
+       {RunPendingMoves, RunWininit, RunOnceCommands}) {
     try {
-      phase(report);
+      phase(report, uncommitted);
     } catch (const Exception& e) {
       // A store that cannot be read: what it holds stays for the next run.
       ReportFailure(report, RegistryFolder(), e.Message());

@@ -221,7 +221,7 @@ QString RestartRunnerAutostartPath() {
 
 bool TRestartReport::AllDone() const {
   for (const TRestartStep& step : steps)
-    if (!step.done && !step.skipped)
+    if (!step.done && !step.skipped && !step.waiting)
       return false;
-  return true;
+  return takenBack.Whole();
 }

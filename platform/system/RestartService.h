@@ -30,6 +30,13 @@
 //      moves a file onto is left to that move, so the old file stays until
 //      its replacement is in place.
 //
+// Before any of it, the runner takes back every killed run of any product
+// (UndoKilledJournals), the work that run registered with it. Work that a
+// run registered is carried out only once that run committed: a move, a
+// RunOnce value or WININIT.INI that a run which has not committed (alive,
+// or killed and not taken back) journaled waits, pending, for a later
+// login.
+//
 // Every move is safe: a rename on one file system; across file systems a
 // copy into a temporary beside the target, synced and renamed over it,
 // before the source goes. Paths are absolute (MoveFileEx makes them so; a
@@ -40,6 +47,7 @@
 // command has started (or its batch has run through).
 
 #include "platform/rtl/WinError.h"
+#include "platform/system/UndoPlayback.h"
 
 #include <QString>
 
@@ -136,12 +144,16 @@ struct TRestartStep {
   bool done = false;
   // Not done, but nothing is left pending: a move whose source is gone.
   bool skipped = false;
+  // Not done, and still pending: its run has not committed yet.
+  bool waiting = false;
   QString error;  // why not, when not done
 };
 
 struct TRestartReport {
   std::vector<TRestartStep> steps;
-  // Every step done or skipped.
+  // The killed runs taken back first.
+  TUndoReport takenBack;
+  // Every step done, skipped or waiting, and every killed run taken back whole.
   bool AllDone() const;
 };
 

@@ -9,6 +9,7 @@
 // takes a step twice. Whatever stays is reported with its reason.
 #include "setup/uninstall/Uninstaller.h"
 
+#include "installer/engine/InstallUndo.h"
 #include "installer/engine/cmp_TInstall.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/registry/Registry.h"
@@ -386,6 +387,21 @@ QString FindProduct(const TUninstallRequest& request, const QString& program, TR
   return QString();
 }
 
+// True when a killed run was found and taken back (reported).
+bool TakeBackKilledRun(const QString& product, TReport& report) {
+  const TUndoReport undo = UndoKilledRuns(product);
+  if (undo.Empty()) return false;
+  report.Out(QStringLiteral("An unfinished installation of %1 was taken back first - files: %2, "
+                            "folders: %3, registry values: %4.")
+                 .arg(product).arg(undo.files).arg(undo.folders).arg(undo.registryValues),
+             QStringLiteral("Tuotteen %1 keskeytynyt asennus peruttiin ensin - tiedostot: %2, "
+                            "kansiot: %3, rekisteriarvot: %4.")
+                 .arg(product).arg(undo.files).arg(undo.folders).arg(undo.registryValues));
+  for (const QString& line : undo.failed)
+    report.Err(QStringLiteral("Could not be taken back: ") + line, QStringLiteral("Ei voitu perua: ") + line);
+  return true;
+}
+
 int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& program,
               QTextStream& out, TReport& report) {
   const QString product = FindProduct(request, program, report);
@@ -405,6 +421,9 @@ int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& p
     out << "Nothing was removed." << Qt::endl;
     return 1;
   }
+  // A killed setup of the product is taken back first, as its next setup
+  // would; the log is then the one it left.
+  if (TakeBackKilledRun(product, report)) log = ReadUninstallLog(key, product);
   const QString again = log.uninstaller.isEmpty()
                             ? QString()
                             : QStringLiteral(": %1 %2").arg(log.uninstaller, product);

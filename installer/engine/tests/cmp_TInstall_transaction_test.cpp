@@ -17,7 +17,9 @@
 #include "platform/system/RestartService.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -257,5 +259,123 @@ TEST_P(InstallRestartTransactionTest, AKillBeforeTheRestartEndIsTakenBackAndTheL
 INSTANTIATE_TEST_SUITE_P(Kills, InstallRestartTransactionTest,
                          testing::Values("PendingFileRenameOperations", "qxrunonce.desktop", "qx/resume",
                                          "RunOnce"));
+
+}  // namespace
+
+namespace {
+
+// The next login between runs: the runner (the placed one, else the one
+// carried beside the tests) takes back a killed run of any product, its
+// waiting replacement with it, and carries out only a committed run's
+// work.
+class InstallLoginTransactionTest : public qxtest::TBuiltSetup, public testing::WithParamInterface<const char*> {
+ protected:
+  // The program of the product in use: its old file waits for the login.
+  void StartInUse() {
+    inUse_ = dest_ + QStringLiteral("/f0.bin");
+    QDir().mkpath(dest_);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QX_INUSE_PROGRAM), inUse_));
+    QFile::setPermissions(inUse_, QFile::permissions(inUse_) | QFile::ExeOwner);
+    user_ = std::make_unique<qxtest::TRunningProgram>(inUse_);
+    ASSERT_TRUE(user_->Running());
+  }
+  qxtest::TSetupRun Login() {
+    user_.reset();
+    const QString placed = RestartRunnerPath();
+    return RunSetup(QFileInfo(placed).isExecutable() ? placed : CarriedRestartRunnerPath());
+  }
+  // The home, less the runner's own lock file.
+  static qxtest::THomeState Home() {
+    qxtest::THomeState state = qxtest::HomeState(qxtest::TempRoot());
+    std::erase_if(state, [](const auto& entry) { return entry.first.endsWith(QStringLiteral("/.qxrunonce.lock")); });
+    return state;
+  }
+  static QStringList KeptFiles() {
+    QStringList kept;
+    QDirIterator it(qxtest::TempRoot(), {QStringLiteral(".~qxundo*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) kept << it.next();
+    return kept;
+  }
+
+  QString inUse_;
+  std::unique_ptr<qxtest::TRunningProgram> user_;
+};
+
+// Killed once its replacement of the file in use is registered: the login
+// takes all of it back, and the old program stays byte for byte.
+TEST_P(InstallLoginTransactionTest, AKilledRunsReplacementIsTakenBackAtTheNextLogin) {
+  BuildProduct();
+  StartInUse();
+  GetWindowsDir();
+  const QByteArray program = ReadBytes(inUse_);
+  const qxtest::THomeState before = Home();
+  const QString at = u'~' + QString::fromUtf8(GetParam()).replace(QStringLiteral("<root>"), qxtest::TempRoot());
+  const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_TEST_KILL_AT_CHANGE", at}});
+  ASSERT_EQ(killed.exitCode, -2) << "not killed at " << GetParam() << ": " << killed.errors.toStdString();
+  ASSERT_FALSE(PendingMoves().empty());
+
+  const qxtest::TSetupRun login = Login();
+  EXPECT_EQ(login.exitCode, 0) << login.errors.toStdString();
+  EXPECT_TRUE(login.errors.contains(QStringLiteral("took back an unfinished installation of Trovaly")))
+      << login.errors.toStdString();
+  EXPECT_EQ(ReadBytes(inUse_), program);
+  EXPECT_EQ(qxtest::HomeDifferences(before, Home()).toStdString(), "") << "after the login";
+
+  const qxtest::TSetupRun next = RunSetup(Exe(), {}, {{"QX_TEST_FAIL_AT_CHANGE", "1:EACCES"}});
+  EXPECT_EQ(next.exitCode, 1) << next.errors.toStdString();
+  EXPECT_FALSE(next.errors.contains(QStringLiteral("interrupted"))) << next.errors.toStdString();
+  EXPECT_EQ(ReadBytes(inUse_), program);
+  EXPECT_EQ(qxtest::HomeDifferences(before, Home()).toStdString(), "") << "after the next setup";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, InstallLoginTransactionTest,
+                         testing::Values("autostart/qxrunonce.desktop", "Install0\\Unfinished"));
+
+class InstallLoginRoadTest : public InstallLoginTransactionTest {};
+
+// A logout on the restart page kills the run after its commit: the login
+// finishes the install, and the next setup start finds nothing to take
+// back.
+TEST_F(InstallLoginRoadTest, AKillOnTheRestartPageIsFinishedByTheLogin) {
+  BuildProduct();
+  StartInUse();
+  const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_HEADLESS_KILL_AT_RESTART", "1"}});
+  ASSERT_EQ(killed.exitCode, -2) << killed.errors.toStdString();
+  EXPECT_EQ(KeptFiles(), QStringList());
+
+  const qxtest::TSetupRun login = Login();
+  EXPECT_EQ(login.exitCode, 0) << login.errors.toStdString();
+  const qxtest::TSetupRun next = RunSetup(Exe(), {}, {{"QX_TEST_FAIL_AT_CHANGE", "1:EACCES"}});
+  EXPECT_EQ(next.exitCode, 1) << next.errors.toStdString();
+  EXPECT_FALSE(next.errors.contains(QStringLiteral("interrupted"))) << next.errors.toStdString();
+  for (int i = 0; i < names_.size(); ++i)
+    EXPECT_EQ(ReadBytes(dest_ + QLatin1Char('/') + names_[i]), contents_[i]) << i;
+  EXPECT_EQ(KeptFiles(), QStringList());
+  EXPECT_TRUE(PendingMoves().empty());
+  EXPECT_TRUE(QDir(InstallUndoFolder()).entryList(QDir::Files).isEmpty());
+  // The uninstall log is whole: the uninstaller finds every file in it.
+  const qxtest::TSetupRun removed = RunSetup(QStringLiteral(QX_UNINSTALL_PROGRAM), {"-y", "Trovaly"});
+  EXPECT_EQ(removed.exitCode, 0) << removed.errors.toStdString();
+  for (const QString& name : names_) EXPECT_FALSE(QFileInfo::exists(dest_ + QLatin1Char('/') + name)) << name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(qxtest::TempPath(QStringLiteral("programfiles/Trovaly/lib/trovaly10.hlp"))));
+}
+
+// Killed in the middle of its copy, and then only a login: the runner
+// takes the run back, says so, and the home is as before.
+TEST_F(InstallLoginRoadTest, AKillMidCopyIsTakenBackByTheLoginAlone) {
+  BuildProduct();
+  GetWindowsDir();
+  const qxtest::THomeState before = Home();
+  const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_HEADLESS_KILL_AFTER", "Game_f1_bin"}});
+  ASSERT_EQ(killed.exitCode, -2) << killed.errors.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(dest_ + QStringLiteral("/f1.bin")));
+
+  const qxtest::TSetupRun login = Login();
+  EXPECT_EQ(login.exitCode, 0) << login.errors.toStdString();
+  EXPECT_TRUE(login.errors.contains(QStringLiteral("took back an unfinished installation of Trovaly - files: ")))
+      << login.errors.toStdString();
+  EXPECT_EQ(qxtest::HomeDifferences(before, Home()).toStdString(), "");
+}
 
 }  // namespace

@@ -7,7 +7,8 @@
 // the folder $QX_HEADLESS_DISK_FOLDER names). Exits 0 after a good end or a
 // restart, 1 after a bad end. With $QX_HEADLESS_KILL_AFTER
 // naming an install file, the run kills itself once that file is in place
-// (a run killed in the middle of the copy).
+// (a run killed in the middle of the copy); with $QX_HEADLESS_KILL_AT_RESTART
+// set, it kills itself on its restart page (a logout there).
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -81,6 +82,8 @@ void ArmKill(const TComponent& root) {
   const QString name = qEnvironmentVariable("QX_HEADLESS_KILL_AFTER");
   if (auto* file = dynamic_cast<TCustomInstallFile*>(root.FindComponent(name)))
     file->OnAfterInstall = [](TCustomInstallFile*) { ::raise(SIGKILL); };
+  if (!qEnvironmentVariableIsEmpty("QX_HEADLESS_KILL_AT_RESTART"))
+    CurrentInstall()->OnRebootWindows = [](TCustomInstall*, bool&) { ::raise(SIGKILL); };
 }
 
 }  // namespace
