@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +377,57 @@ TEST_F(InstallLoginRoadTest, AKillMidCopyIsTakenBackByTheLoginAlone) {
   EXPECT_TRUE(login.errors.contains(QStringLiteral("took back an unfinished installation of Trovaly - files: ")))
       << login.errors.toStdString();
   EXPECT_EQ(qxtest::HomeDifferences(before, Home()).toStdString(), "");
+}
+
+
+// A step of a killed run that cannot be taken back: the next setup names
+// it (path and why) and never says all was undone; the rest go back.
+TEST_F(InstallLoginRoadTest, TheNextSetupNamesWhatItCouldNotTakeBack) {
+  BuildProduct();
+  const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_HEADLESS_KILL_AFTER", "Game_f1_bin"}});
+  ASSERT_EQ(killed.exitCode, -2) << killed.errors.toStdString();
+  // Another program put a folder of its own where the run made f0.bin.
+  const QString f0 = dest_ + QStringLiteral("/f0.bin");
+  ASSERT_TRUE(QFile::remove(f0));
+  QDir().mkpath(f0);
+  qxtest::WriteBytes(f0 + QStringLiteral("/theirs"), "theirs");
+
+  const qxtest::TSetupRun next = RunSetup(Exe(), {}, {{"QX_TEST_FAIL_AT_CHANGE", "1:EACCES"}});
+  EXPECT_EQ(next.exitCode, 1) << next.errors.toStdString();
+  EXPECT_FALSE(next.errors.contains(QStringLiteral("have been undone"))) << next.errors.toStdString();
+  EXPECT_TRUE(next.errors.contains(QStringLiteral("These changes could not be taken back:\n") + f0 +
+                                   QStringLiteral(": Is a directory")))
+      << next.errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dest_ + QStringLiteral("/f1.bin")));
+  EXPECT_EQ(ReadBytes(f0 + QStringLiteral("/theirs")), QByteArray("theirs"));
+  EXPECT_TRUE(QDir(InstallUndoFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// The uninstaller takes back a killed run of its product before it
+// removes the product: the home is then as before the first install.
+TEST_F(InstallLoginRoadTest, TheUninstallerTakesBackAKilledRunFirst) {
+  BuildProduct();
+  GetWindowsDir();
+  const qxtest::THomeState before = Home();
+  ASSERT_EQ(RunSetup(Exe()).exitCode, 0);
+  const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_HEADLESS_KILL_AFTER", "Game_f1_bin"}});
+  ASSERT_EQ(killed.exitCode, -2) << killed.errors.toStdString();
+  ASSERT_FALSE(QDir(InstallUndoFolder()).entryList(QDir::Files).isEmpty());
+
+  QProcess uninstall;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  uninstall.setProcessEnvironment(env);
+  uninstall.start(QStringLiteral(QX_UNINSTALL_PROGRAM), {QStringLiteral("-y"), QStringLiteral("Trovaly")});
+  ASSERT_TRUE(uninstall.waitForFinished(qxtest::WaitMs(qxtest::PeerWaitBoundMs)));
+  const QString out = QString::fromUtf8(uninstall.readAllStandardOutput());
+  EXPECT_EQ(uninstall.exitCode(), 0) << out.toStdString() << uninstall.readAllStandardError().data();
+  EXPECT_TRUE(out.contains(QStringLiteral("An unfinished installation of Trovaly was taken back first")))
+      << out.toStdString();
+  // The killed setup's unpacked copy is the loader's to sweep.
+  qxtest::THomeState after = Home();
+  std::erase_if(after, [](const auto& entry) { return entry.first.contains(QStringLiteral("/cache/qx/setup-")); });
+  EXPECT_EQ(qxtest::HomeDifferences(before, after).toStdString(), "");
 }
 
 }  // namespace
