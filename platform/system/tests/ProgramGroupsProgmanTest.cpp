@@ -1,5 +1,6 @@
 #include "platform/system/ProgramGroupsProgman.h"
 
+#include "platform/rtl/ChangeRecorder.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DdeClientConv.h"
 #include "platform/system/ProgramGroups.h"
@@ -174,6 +175,36 @@ TEST(ProgmanService, OnlyTheProgmanTopicConnects) {
   EXPECT_EQ(conv.LastError(), DMLERR_NO_CONV_ESTABLISHED);
   conv.SetLink(QStringLiteral("progman"), QStringLiteral("progman"));
   EXPECT_TRUE(conv.OpenLink());
+}
+
+// A removed item is told to the change recorder (an install's journal)
+// while it is still there; a recorder that refuses keeps it.
+TEST(ProgmanService, ARemovedItemIsRecordedBeforeItGoes) {
+  class TRecorder : public TChangeRecorder {
+   public:
+    void FoldersToMake(const QString&) override {}
+    void FileToWrite(const QString&) override {}
+    void FileToRemove(const QString& path) override {
+      told << path + (QFileInfo::exists(path) ? QString() : QStringLiteral(" (gone)"));
+      if (refuse) throw EChangeRefused(ENOSPC, path);
+    }
+    QStringList told;
+    bool refuse = true;
+  } recorder;
+  const QString program = MakeProgram(qxtest::TempPath(QStringLiteral("opt/Trovaly/trovaly")));
+  auto conv = Progman();
+  ASSERT_TRUE(conv->ExecuteMacro(
+      QStringLiteral("[CreateGroup(Trovaly)][AddItem(\"%1\",Trovaly,,0,,,,)]").arg(program), false));
+  const QString item = AppsPath("Trovaly/Trovaly.desktop");
+  ASSERT_TRUE(QFileInfo::exists(item));
+  TChangeRecorder* before = SetChangeRecorder(&recorder);
+  EXPECT_FALSE(conv->ExecuteMacro(QStringLiteral("[DeleteItem(Trovaly)]"), false));
+  EXPECT_TRUE(QFileInfo::exists(item));
+  recorder.refuse = false;
+  EXPECT_TRUE(conv->ExecuteMacro(QStringLiteral("[DeleteItem(Trovaly)]"), false)) << ProgmanLastError().toStdString();
+  SetChangeRecorder(before);
+  EXPECT_EQ(recorder.told, QStringList({item, item}));
+  EXPECT_FALSE(QFileInfo::exists(item));
 }
 
 }  // namespace
