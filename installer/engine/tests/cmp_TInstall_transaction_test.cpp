@@ -331,7 +331,8 @@ TEST_P(InstallLoginTransactionTest, AKilledRunsReplacementIsTakenBackAtTheNextLo
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, InstallLoginTransactionTest,
-                         testing::Values("autostart/qxrunonce.desktop", "Install0\\Unfinished"));
+                         testing::Values("autostart/qxrunonce.desktop", "Install0\\Unfinished", "qx/resume",
+                                         "RunOnce+"));
 
 class InstallLoginRoadTest : public InstallLoginTransactionTest {};
 
