@@ -97,11 +97,19 @@ bool ReadPayload(const QByteArray& payload, TUndoRecord& r) {
   in >> kind;
   r.kind = static_cast<TUndoKind>(kind);
   switch (r.kind) {
-    case TUndoKind::Header: in >> r.path >> r.pid >> r.temporaries; break;
+    // A journal of an earlier build ends its header after the process id
+    // and its kept records after the kept name.
+    case TUndoKind::Header:
+      in >> r.path >> r.pid;
+      if (!in.atEnd()) in >> r.temporaries;
+      break;
     case TUndoKind::Folder:
     case TUndoKind::Created:
     case TUndoKind::Scratch: in >> r.path; break;
-    case TUndoKind::Kept: in >> r.path >> r.kept >> r.keptDevice >> r.keptInode; break;
+    case TUndoKind::Kept:
+      in >> r.path >> r.kept;
+      if (!in.atEnd()) in >> r.keptDevice >> r.keptInode;
+      break;
     case TUndoKind::Value: in >> r.hive >> r.key >> r.name >> r.hadOld >> r.type >> r.data; break;
     case TUndoKind::KeysMade:
     case TUndoKind::KeysDeleted: ReadKeys(in, r); break;

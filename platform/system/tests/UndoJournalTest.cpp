@@ -11,12 +11,17 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -248,6 +253,32 @@ TEST(UndoJournal, TheRunnerTakesBackAKilledRunAndLeavesALiveRunsWorkWaiting) {
   EXPECT_TRUE(PendingMoves().empty());
   EXPECT_FALSE(QFileInfo::exists(RestartRunnerAutostartPath()));
   EXPECT_TRUE(UndoJournalPaths().isEmpty());
+}
+
+// A journal of the build before: its header without the run's temporaries,
+// its kept records without the kept file's identity. Still played back.
+TEST(UndoJournal, AJournalOfTheEarlierLayoutIsStillRead) {
+  const auto frame = [](const std::function<void(QDataStream&)>& fields) {
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    fields(out);
+    QByteArray bytes(8, '\0');
+    const auto crc = static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(payload.constData()),
+                                                  static_cast<uInt>(payload.size())));
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<char>((payload.size() >> (8 * i)) & 0xff);
+      bytes[4 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+    }
+    return bytes + payload;
+  };
+  const QList<TUndoRecord> records = DecodeUndoRecords(
+      frame([](QDataStream& out) { out << quint8(1) << kProduct << qint64(42); }) +
+      frame([](QDataStream& out) { out << quint8(4) << QStringLiteral("/a") << QStringLiteral("/.~qxundo42-1"); }));
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[0].path, kProduct);
+  EXPECT_EQ(records[1].kept, QStringLiteral("/.~qxundo42-1"));
+  EXPECT_EQ(records[1].keptInode, 0u);
 }
 
 }  // namespace
