@@ -231,14 +231,30 @@ TEST(UndoJournal, TheRunnerTakesBackAKilledRunAndLeavesALiveRunsWorkWaiting) {
     r.name = PendingMoves().back().id;
     run.Journal().Append(r);
   };
+  const QString marker = TempPath(QStringLiteral("home/ran"));
+  const auto registerCommand = [&](TRun& run) {
+    TUndoRecord r;
+    r.kind = TUndoKind::Value;
+    r.hive = static_cast<qint32>(HiveKind::LocalMachine);
+    r.key = QString::fromLatin1(kRunOnceKeyPath).mid(1);
+    r.name = QStringLiteral("Kokeilu");
+    run.Journal().Append(r);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(QString::fromLatin1(kRunOnceKeyPath), true));
+    registry.WriteString(r.name, QStringLiteral("\"%1\" \"%2\"").arg(QStringLiteral(QX_MARKER_PROGRAM), marker));
+  };
   {
     TRun live;
     registerMove(live);
+    registerCommand(live);
     const TRestartReport report = RunRestartWork();
-    ASSERT_EQ(report.steps.size(), 1u);
+    ASSERT_EQ(report.steps.size(), 2u);
     EXPECT_TRUE(report.steps[0].waiting) << report.steps[0].error.toStdString();
+    EXPECT_TRUE(report.steps[1].waiting) << report.steps[1].error.toStdString();
     EXPECT_TRUE(report.AllDone());
     EXPECT_EQ(ReadBytes(inUse), QByteArray("the old program"));
+    EXPECT_FALSE(QFileInfo::exists(marker));
     EXPECT_EQ(PendingMoves().size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(RestartRunnerAutostartPath()));
     live.Kill();
@@ -247,7 +263,8 @@ TEST(UndoJournal, TheRunnerTakesBackAKilledRunAndLeavesALiveRunsWorkWaiting) {
   EXPECT_TRUE(report.steps.empty());
   EXPECT_EQ(report.takenBack.products, QStringList{kProduct});
   EXPECT_EQ(report.takenBack.files, 1);
-  EXPECT_EQ(report.takenBack.registryValues, 1);
+  EXPECT_EQ(report.takenBack.registryValues, 2);
+  EXPECT_FALSE(QFileInfo::exists(marker));
   EXPECT_EQ(ReadBytes(inUse), QByteArray("the old program"));
   EXPECT_FALSE(QFileInfo::exists(waiting));
   EXPECT_TRUE(PendingMoves().empty());
