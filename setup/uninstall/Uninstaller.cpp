@@ -387,10 +387,12 @@ QString FindProduct(const TUninstallRequest& request, const QString& program, TR
   return QString();
 }
 
-// True when a killed run was found and taken back (reported).
-bool TakeBackKilledRun(const QString& product, TReport& report) {
+// A killed setup of the product is taken back first (and reported), as
+// its next setup would; the log is then the one it left. False when that
+// run was the product's first install: nothing else is left to remove.
+bool TakeBackKilledRun(const QString& product, TUninstallLog& log, TReport& report) {
   const TUndoReport undo = UndoKilledRuns(product);
-  if (undo.Empty()) return false;
+  if (undo.Empty()) return true;
   report.Out(QStringLiteral("An unfinished installation of %1 was taken back first - files: %2, "
                             "folders: %3, registry values: %4.")
                  .arg(product).arg(undo.files).arg(undo.folders).arg(undo.registryValues),
@@ -399,6 +401,10 @@ bool TakeBackKilledRun(const QString& product, TReport& report) {
                  .arg(product).arg(undo.files).arg(undo.folders).arg(undo.registryValues));
   for (const QString& line : undo.failed)
     report.Err(QStringLiteral("Could not be taken back: ") + line, QStringLiteral("Ei voitu perua: ") + line);
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!registry.KeyExists(log.key)) return false;
+  log = ReadUninstallLog(log.key, product);
   return true;
 }
 
@@ -421,9 +427,11 @@ int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& p
     out << "Nothing was removed." << Qt::endl;
     return 1;
   }
-  // A killed setup of the product is taken back first, as its next setup
-  // would; the log is then the one it left.
-  if (TakeBackKilledRun(product, report)) log = ReadUninstallLog(key, product);
+  if (!TakeBackKilledRun(product, log, report)) {
+    out << product << " was removed." << Qt::endl;
+    report.Show(QStringLiteral("%1 poistettiin.").arg(product));
+    return 0;
+  }
   const QString again = log.uninstaller.isEmpty()
                             ? QString()
                             : QStringLiteral(": %1 %2").arg(log.uninstaller, product);

@@ -406,11 +406,16 @@ TEST_F(InstallLoginRoadTest, TheNextSetupNamesWhatItCouldNotTakeBack) {
 
 // The uninstaller takes back a killed run of its product before it
 // removes the product: the home is then as before the first install.
-TEST_F(InstallLoginRoadTest, TheUninstallerTakesBackAKilledRunFirst) {
+class InstallUninstallTakeBackTest : public InstallLoginTransactionTest {};
+
+TEST_P(InstallUninstallTakeBackTest, TheUninstallerTakesBackAKilledRunFirst) {
   BuildProduct();
   GetWindowsDir();
   const qxtest::THomeState before = Home();
-  ASSERT_EQ(RunSetup(Exe()).exitCode, 0);
+  const bool installed = QString::fromLatin1(GetParam()) == QStringLiteral("installed");
+  if (installed) {
+    ASSERT_EQ(RunSetup(Exe()).exitCode, 0);
+  }
   const qxtest::TSetupRun killed = RunSetup(Exe(), {}, {{"QX_HEADLESS_KILL_AFTER", "Game_f1_bin"}});
   ASSERT_EQ(killed.exitCode, -2) << killed.errors.toStdString();
   ASSERT_FALSE(QDir(InstallUndoFolder()).entryList(QDir::Files).isEmpty());
@@ -430,5 +435,8 @@ TEST_F(InstallLoginRoadTest, TheUninstallerTakesBackAKilledRunFirst) {
   std::erase_if(after, [](const auto& entry) { return entry.first.contains(QStringLiteral("/cache/qx/setup-")); });
   EXPECT_EQ(qxtest::HomeDifferences(before, after).toStdString(), "");
 }
+
+// Over an install, and as the product's first install.
+INSTANTIATE_TEST_SUITE_P(Over, InstallUninstallTakeBackTest, testing::Values("installed", "nothing"));
 
 }  // namespace
