@@ -57,6 +57,11 @@ QString DataPath(const QString& relative);
 // Each failure fails the test, naming the file; so does finding no input.
 void ReplayFuzzInputs(const std::function<QString(const QByteArray&)>& check);
 
+// Runs body with an ordinary user's powers over files: as root, in a child
+// process in a user namespace of its own, where permission bits bind as for
+// the files' owner; otherwise here. A failure inside fails the test.
+void AsOrdinaryUser(const std::function<void()>& body);
+
 // Qt messages at warning level that the running test expects; matched as
 // substrings. Cleared at the start of every test.
 void ExpectQtWarning(const QString& fragment);
