@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,11 +58,15 @@ int WaitMs(int idleMs) {
   return static_cast<int>(std::min<double>(scaled, static_cast<double>(TimeLeftMs())));
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int idleMs, int pollUs) {
+bool WaitUntil(const std::function<bool()>& condition, int idleMs, int pollUs, TWaitMode mode) {
   QDeadlineTimer deadline(WaitMs(idleMs));
   while (!condition()) {
     if (deadline.hasExpired()) return false;
-    QThread::usleep(static_cast<unsigned long>(pollUs));
+    if (mode == TWaitMode::ProcessEvents && QCoreApplication::instance())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                      std::max(1, pollUs / 1000));
+    else
+      QThread::usleep(static_cast<unsigned long>(pollUs));
   }
   return true;
 }
