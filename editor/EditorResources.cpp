@@ -5,7 +5,7 @@
 #include "components/FormFill.h"
 #include "components/PrnCells.h"
 #include "editor/FileOp.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Grids.h"

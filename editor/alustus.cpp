@@ -2,7 +2,7 @@
 
 #include "components/Aligrid.h"
 #include "editor/verbman.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "platform/controls/Memo.h"
 #include "platform/rtl/Random.h"
 

@@ -9,7 +9,7 @@
 #include "editor/FileOp.h"
 #include "editor/alustus.h"
 #include "editor/verbmanprint.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/FileDialogs.h"

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what is missing, builds the three programs as they ship (no tests,
+# no benchmarks, no test hooks), and starts the game.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup-debian.sh"
-"$here/scripts/build.sh" "$here/build/release"
-if [ -x "$here/build/release/game/trovaly" ]; then
-  exec "$here/build/release/game/trovaly" "$@"
-fi
-echo "Built everything under build/release; the game trovaly does not exist yet."
+"$here/scripts/build.sh" "$here/build/release" -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
+exec "$here/build/release/game/trovaly" "$@"

@@ -5,7 +5,7 @@
 #include "installer/engine/cmp_TInstallRegistry.h"
 #include "installer/engine/cmp_TInstallShellLink.h"
 #include "installer/wizard/cmp_Backdrop.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "installer/wizard/cmp_TBaseFormContainer.h"
 #include "installer/wizard/cmp_TTranslator.h"
 #include "installer/wizard/cmp_TranslateControls.h"

@@ -6,7 +6,7 @@
 #include "platform/controls/HelpViewer.h"
 #include "platform/controls/Image.h"
 #include "platform/graphics/Picture.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // words with the right button, and the two fills.
 #include "editor/alustus.h"
 #include "editor/tests/EditorWindowSupport.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "platform/controls/Buttons.h"
 #include "platform/rtl/Random.h"
 

@@ -279,12 +279,10 @@ TEST(PuzzleNamesTest, Table) {
 
 
 TEST(SaveGridTest, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root may write any file";
   const QString file = TempPath("ro.vrb");
   WriteBytes(file, "old");
   QFile::setPermissions(file, QFileDevice::ReadOwner);
-  EXPECT_EQ(IoCode([&] { SaveGrid(TPlainCells(1, 1), file); }), 5);
+  qxtest::AsOrdinaryUser([&] { EXPECT_EQ(IoCode([&] { SaveGrid(TPlainCells(1, 1), file); }), 5); });
   EXPECT_EQ(ReadBytes(file), QByteArray("old"));
 }
 

@@ -53,13 +53,16 @@ LAYERS = {
     # The self-extracting setup's loader: plain C++, nothing of ours below it.
     "installer/loader": ("qx_selfextract", set(), "no"),
     "installer/engine": ("qx_engine", {RTL, CLASSES, REGISTRY, SYSTEM, "installer/loader"}, "no"),
+    # The wizard's rotated label, which the editor shows too: the controls alone.
+    "installer/wizard/label": ("qx_wizard_label", PLATFORM - {PRINTING}, "no"),
     # The wizard's visual components and, later, its page forms.
-    "installer/wizard": ("qx_wizard", PLATFORM | {"installer/engine"}, "forms"),
+    "installer/wizard": ("qx_wizard", PLATFORM | {"installer/engine", "installer/wizard/label"}, "forms"),
     "game": ("qx_game", PLATFORM | {"components", "components/core", "puzzle"}, "forms"),
-    "editor": ("qx_editor", PLATFORM | {"components", "components/core", "puzzle", "installer/wizard"},
+    "editor": ("qx_editor", PLATFORM | {"components", "components/core", "puzzle", "installer/wizard/label"},
                "forms"),
     # The setup program: its main window is the installation script.
-    "setup": ("qx_setup", PLATFORM | {"installer/engine", "installer/wizard"}, "forms"),
+    "setup": ("qx_setup", PLATFORM | {"installer/engine", "installer/wizard", "installer/wizard/label"},
+              "forms"),
     # The uninstaller: its run asks in our message boxes, through the controls.
     "setup/uninstall": ("qx_uninstall", {RTL, CLASSES, REGISTRY, SYSTEM, CONTROLS, "installer/engine"},
                         "no"),
@@ -76,6 +79,10 @@ LAYERS = {
 # Libraries that need no window: nothing of the windows may reach them.
 WINDOWLESS = {"qx_rtl", "qx_registry", "qx_classes", "qx_system", "qx_components_core",
               "qx_puzzle", "qx_engine", "qx_selfextract"}
+# Libraries of the game and the editor: the installer and the network stay
+# out of them.
+INSTALLER_FREE = {"qx_game", "qx_editor", "qx_wizard_label", "qx_components"}
+INSTALLER_LIBS = {"qx_engine", "qx_wizard", "CURL::libcurl"}
 WINDOW_LIBS = {"qx_graphics", "qx_printing", "qx_controls", "qx_components", "qx_game", "qx_editor",
                "Qt6::Gui", "Qt6::Widgets", "Qt6::PrintSupport"}
 
@@ -215,6 +222,10 @@ def check_links(links, used, problems):
     for lib in sorted(WINDOWLESS & links.keys()):
         for dep in sorted(closure(links, lib) & WINDOW_LIBS):
             problems.append(f"{folders[lib]}/CMakeLists.txt:1: {lib} needs no window but "
+                            f"links {dep}")
+    for lib in sorted(INSTALLER_FREE & links.keys()):
+        for dep in sorted(closure(links, lib) & INSTALLER_LIBS):
+            problems.append(f"{folders[lib]}/CMakeLists.txt:1: {lib} needs no installer but "
                             f"links {dep}")
 
 

@@ -13,7 +13,7 @@
 #include "installer/engine/cmp_TPathSpecifier.h"
 #include "installer/engine/routines_Exceptions.h"
 #include "installer/wizard/cmp_Backdrop.h"
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "installer/wizard/cmp_TBaseInstallDlg.h"
 #include "installer/wizard/cmp_TTranslator.h"
 #include "installer/wizard/dlgcmp_EndPages.h"

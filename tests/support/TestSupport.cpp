@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Defined per test binary by qx_test(): the suite's tests/data folder.
 extern const char* const qxtest_data_dir;
@@ -49,11 +58,15 @@ int WaitMs(int idleMs) {
   return static_cast<int>(std::min<double>(scaled, static_cast<double>(TimeLeftMs())));
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int idleMs, int pollUs) {
+bool WaitUntil(const std::function<bool()>& condition, int idleMs, int pollUs, TWaitMode mode) {
   QDeadlineTimer deadline(WaitMs(idleMs));
   while (!condition()) {
     if (deadline.hasExpired()) return false;
-    QThread::usleep(static_cast<unsigned long>(pollUs));
+    if (mode == TWaitMode::ProcessEvents && QCoreApplication::instance())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                      std::max(1, pollUs / 1000));
+    else
+      QThread::usleep(static_cast<unsigned long>(pollUs));
   }
   return true;
 }
@@ -108,6 +121,32 @@ void ReplayFuzzInputs(const std::function<QString(const QByteArray&)>& check) {
     SCOPED_TRACE(info.dir().dirName().toStdString() + "/" + info.fileName().toStdString());
     EXPECT_EQ(check(ReadBytes(file)).toStdString(), "");
   }
+}
+
+void AsOrdinaryUser(const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    // The child has one thread, as a new user namespace requires; _exit
+    // leaves the parent's objects to the parent.
+    if (::unshare(CLONE_NEWUSER) != 0) {
+      std::fprintf(stderr, "no user namespace: %s\n", std::strerror(errno));
+      ::_exit(2);
+    }
+    body();
+    std::fflush(nullptr);
+    ::_exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child) << std::strerror(errno);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "as an ordinary user: " << (WIFEXITED(status) ? "exit " : "signal ")
+      << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
 }
 
 }  // namespace qxtest

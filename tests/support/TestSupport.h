@@ -25,9 +25,13 @@ double LoadFactor();
 qint64 TimeLeftMs();
 // A wait of idleMs on an idle machine, as long as this one needs it now.
 int WaitMs(int idleMs);
-// Polls a condition every pollUs microseconds until it holds (true) or
-// WaitMs(idleMs) has passed (false).
-bool WaitUntil(const std::function<bool()>& condition, int idleMs, int pollUs);
+// How a wait spends the time between two looks at its condition: asleep,
+// or running this process's event loop (queued calls, sockets, timers).
+enum class TWaitMode { Sleep, ProcessEvents };
+// The one wait of the tests: looks at a condition every pollUs microseconds
+// until it holds (true) or WaitMs(idleMs) has passed (false).
+bool WaitUntil(const std::function<bool()>& condition, int idleMs = 15000, int pollUs = 50000,
+               TWaitMode mode = TWaitMode::Sleep);
 
 // The one list of reasons a test may skip for: a capability that a CI
 // runner may lack. Every other test that cannot run fails. Each case that
@@ -56,6 +60,11 @@ QString DataPath(const QString& relative);
 // file of fuzz/corpus and fuzz/regressions beside the suite's tests folder.
 // Each failure fails the test, naming the file; so does finding no input.
 void ReplayFuzzInputs(const std::function<QString(const QByteArray&)>& check);
+
+// Runs body with an ordinary user's powers over files: as root, in a child
+// process in a user namespace of its own, where permission bits bind as for
+// the files' owner; otherwise here. A failure inside fails the test.
+void AsOrdinaryUser(const std::function<void()>& body);
 
 // Qt messages at warning level that the running test expects; matched as
 // substrings. Cleared at the start of every test.

@@ -151,7 +151,7 @@ QStringList TreeMentions(const QString& root, const QStringList& others) {
         const qsizetype after = at + utf8.size();
         if (after < bytes.size() && PathCharacter(bytes[after])) continue;  // another folder
         const QByteArray text = StringAround(bytes, at);
-        if (program && SanitizerRecord(text, sources) && !others.contains(tree)) continue;
+        if (program && SanitizedBuild() && SanitizerRecord(text, sources) && !others.contains(tree)) continue;
         found << file + QStringLiteral(": ") + QString::fromUtf8(text.left(200));
       }
       if (bytes.contains(Utf16(tree))) found << file + QStringLiteral(": (UTF-16) ") + tree;

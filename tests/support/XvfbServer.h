@@ -17,14 +17,11 @@
 
 // How long a desktop test waits for another process's window to change,
 // on an idle machine (every wait is scaled by qxtest::WaitMs).
-inline constexpr int kDesktopWaitMs = 15000;
+inline constexpr int kDesktopWaitMs = 15000;  // the default of qxtest::WaitUntil
 
-// Polls a condition of other processes' windows until it holds or the time
-// is up: timeoutMs on an idle machine, longer on a loaded one, never past
-// the test's own time-out.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kDesktopWaitMs) {
-  return qxtest::WaitUntil(condition, timeoutMs, 50000);
-}
+// Desktop tests poll other processes' windows with the one wait of the
+// tests, kDesktopWaitMs on an idle machine unless they say otherwise.
+using qxtest::WaitUntil;
 
 class TXvfb {
  public:

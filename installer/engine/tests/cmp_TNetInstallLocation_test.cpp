@@ -46,21 +46,19 @@ class TServer {
   }
   // Whether the port takes connections, polled within a bound.
   bool Ready() const {
-    QElapsedTimer timer;
-    timer.start();
-    while (port_ > 0 && timer.elapsed() < qxtest::WaitMs(qxtest::PeerWaitBoundMs)) {
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(port_));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      if (up)
-        return true;
-      ::usleep(50000);
-    }
-    return false;
+    if (port_ <= 0) return false;
+    return qxtest::WaitUntil(
+        [&] {
+          sockaddr_in address{};
+          address.sin_family = AF_INET;
+          address.sin_port = htons(static_cast<std::uint16_t>(port_));
+          address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+          const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+          ::close(fd);
+          return up;
+        },
+        qxtest::PeerWaitBoundMs);
   }
   QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 

@@ -312,10 +312,10 @@ TEST(OverwriteDecision, UnreadableOrFolderExistingFileUnderDateGivesError) {
   EXPECT_EQ(TVersionResource::CompareStoredForOverwrite(QString(), qxtest::TempRoot(), owDate, kDay), odError);
   const QString locked = WriteFile("locked", std::nullopt, kDay);
   QFile::setPermissions(locked, QFileDevice::Permissions());
-  if (QFile(locked).open(QIODevice::ReadOnly))
-    GTEST_SKIP() << "running with rights that ignore file permissions";
-  EXPECT_EQ(TVersionResource::CompareStoredForOverwrite(QString(), locked, owDate, kDay), odError);
-  EXPECT_EQ(TVersionResource::IsFileNewerByName(locked, locked, owDate), odError);
+  qxtest::AsOrdinaryUser([&] {
+    EXPECT_EQ(TVersionResource::CompareStoredForOverwrite(QString(), locked, owDate, kDay), odError);
+    EXPECT_EQ(TVersionResource::IsFileNewerByName(locked, locked, owDate), odError);
+  });
 }
 
 TEST(OverwriteDecision, ADamagedStoredDateCannotBeCompared) {

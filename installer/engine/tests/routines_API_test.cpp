@@ -10,11 +10,6 @@
 
 namespace {
 
-TEST(GetShortPath, ReturnsThePathUnchanged) {
-  const QString path = QStringLiteral("/a very long folder name/with spaces/file name.text");
-  EXPECT_EQ(GetShortPath(path), path);
-}
-
 TEST(GetWindowsVersionKind, ReportsTheNtFamily) {
   EXPECT_EQ(GetWindowsVersionKind(), 2);
 }

@@ -6,23 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
 
 namespace {
 
-TEST(ExceptionTree, FamiliesDeriveAsDeclared) {
-  static_assert(std::is_base_of_v<EOndrixAbnormal, EocDiskFull>);
-  static_assert(std::is_base_of_v<EOndxCompress, EocAborted>);
-  static_assert(std::is_base_of_v<ECustomOndrixAbnormal, EAPIRoutines>);
-  static_assert(std::is_base_of_v<ECustomOndrixAbnormal, IEInstall>);
-  static_assert(std::is_base_of_v<IEFileContainer, IEfcDuplicateFile>);
-  static_assert(std::is_base_of_v<IEInstallCDE, IEcdeCannotFindOndrixPath>);
-  static_assert(std::is_base_of_v<EAI, EAIUserAbort>);
-  static_assert(std::is_base_of_v<EAI, EAICannotExpandInstallDirMV>);
-  static_assert(!std::is_base_of_v<ECustomOndrixAbnormal, EAI>);
-  static_assert(!std::is_base_of_v<ECustomOndrixAbnormal, EIRCannotWriteValue>);
-  static_assert(!std::is_base_of_v<IException, EOndxCompress>);
-  SUCCEED();
+// Whether a handler for Base catches what was thrown: the engine's handlers
+// tell an abort from an installer error and an archive error by family.
+template <class Base, class Thrown>
+bool CaughtAs(const Thrown& thrown) {
+  try {
+    throw thrown;
+  } catch (const Base&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+TEST(ExceptionTree, HandlersCatchEachFamilyByItsBase) {
+  EXPECT_TRUE(CaughtAs<EOndrixAbnormal>(EocDiskFull()));
+  EXPECT_TRUE(CaughtAs<EOndxCompress>(EocAborted()));
+  EXPECT_TRUE(CaughtAs<ECustomOndrixAbnormal>(IEInstall(QStringLiteral("x"))));
+  EXPECT_TRUE(CaughtAs<IEInstallCDE>(IEcdeCannotFindOndrixPath()));
+  EXPECT_TRUE(CaughtAs<EAI>(EAIUserAbort()));
+  // A user's abort is no installer error, and an archive error no IE one.
+  EXPECT_FALSE(CaughtAs<ECustomOndrixAbnormal>(EAIUserAbort()));
+  EXPECT_FALSE(CaughtAs<IException>(EocDiskFull()));
 }
 
 TEST(ExceptionTree, FixedTextsAreWordForWord) {

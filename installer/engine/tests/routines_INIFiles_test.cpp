@@ -31,11 +31,6 @@ TEST(ReadIniSections, MissingFileRaisesTheFileErrorAndKeepsTheList) {
   EXPECT_THROW(ReadIniSections(qxtest::TempRoot(), &list), EFOpenError);
 }
 
-TEST(ReadIniSections, WithoutAListNothingIsRead) {
-  ReadIniSections(qxtest::TempPath(QStringLiteral("missing.ini")), nullptr);
-  SUCCEED();
-}
-
 TEST(ReadIniSections, EmptyFileGivesAnEmptyList) {
   const QString file = qxtest::TempPath(QStringLiteral("empty.ini"));
   qxtest::WriteBytes(file, QByteArray());

@@ -1,5 +1,5 @@
 // The rotated label's looks, plate and angles, checked on its pixels.
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 #include "platform/controls/Form.h"
 #include "platform/graphics/Bitmap.h"
 

@@ -46,8 +46,6 @@ TEST(HiveFiles, GarbageFileRaisesAndStaysUntouched) {
 }
 
 TEST(HiveFiles, UnreadableFileRaises) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root reads any file";
   const QString path = HivePath("HKCU.sqlite");
   {
     TRegistry make;
@@ -56,7 +54,7 @@ TEST(HiveFiles, UnreadableFileRaises) {
   ResetProcessState();
   const QByteArray before = qxtest::ReadBytes(path);
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
-  ExpectOpenFails(path);
+  qxtest::AsOrdinaryUser([&] { ExpectOpenFails(path); });
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_EQ(qxtest::ReadBytes(path), before);
 }

@@ -71,12 +71,10 @@ TEST(TextFileCodes, OpenAndUseFailures) {
 }
 
 TEST(TextFileCodes, NoPermissionToRead) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind root";
   const QString path = Temp("secret.txt");
   qxtest::WriteBytes(path, "x\r\n");
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
-  EXPECT_EQ(CodeOf([&] { TextFile f; AssignFile(f, path); Reset(f); }), 5);
+  qxtest::AsOrdinaryUser([&] { EXPECT_EQ(CodeOf([&] { TextFile f; AssignFile(f, path); Reset(f); }), 5); });
 }
 
 TEST(TextFileCodes, NumbersThatAreNotNumbers) {

@@ -1,5 +1,6 @@
 // Fuzzes what other processes hand us: window-directory entries and message
-// datagrams. A decoded value must encode and decode to itself.
+// datagrams. A decoded value must encode and decode to itself. Seeds: the
+// wire_* files of corpus/.
 // Run: system_wire_fuzz -max_len=4096
 #include "platform/system/MessageWire.h"
 #include "platform/system/WindowEntry.h"

@@ -246,14 +246,14 @@ TEST(FileOperation, FailedTrashRenameRemovesTheInfoAndKeepsTheFile) {
   QDir().mkpath(P("data/Trash/files"));
   QDir().mkpath(P("data/Trash/info"));
   ASSERT_EQ(::chmod(QFile::encodeName(P("data/Trash/files")).constData(), 0500), 0);
-  TScriptedUi ui;
-  const TFileOpResult r = RunFileOperation(
-      {FO_DELETE, {P("w/a.txt")}, {}, FOF_ALLOWUNDO | FOF_SILENT | FOF_NOCONFIRMATION, {}}, ui);
+  qxtest::AsOrdinaryUser([&] {
+    TScriptedUi ui;
+    const TFileOpResult r = RunFileOperation(
+        {FO_DELETE, {P("w/a.txt")}, {}, FOF_ALLOWUNDO | FOF_SILENT | FOF_NOCONFIRMATION, {}}, ui);
+    EXPECT_EQ(r.code, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(ui.errors.isEmpty()) << "silent without confirmation shows nothing";
+  });
   ::chmod(QFile::encodeName(P("data/Trash/files")).constData(), 0700);
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root renames into a read-only folder";
-  EXPECT_EQ(r.code, ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(ui.errors.isEmpty()) << "silent without confirmation shows nothing";
   EXPECT_EQ(Tree(), QStringList({"a.txt=A"}));
   EXPECT_EQ(Tree(QStringLiteral("data/Trash")), QStringList({"files/", "info/"}));
 }
@@ -347,15 +347,15 @@ TEST(FileOperation, FailedReplaceKeepsTheOldFile) {
   Put(QStringLiteral("w/x/a.txt"), "old");
   const QByteArray folder = QFile::encodeName(P("w/x"));
   ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-  TScriptedUi ui;
-  const TFileOpResult r = RunFileOperation(
-      {FO_COPY, Paths({"a.txt"}), Paths({"x"}), FOF_NOCONFIRMATION, {}}, ui);
+  qxtest::AsOrdinaryUser([&] {
+    TScriptedUi ui;
+    const TFileOpResult r = RunFileOperation(
+        {FO_COPY, Paths({"a.txt"}), Paths({"x"}), FOF_NOCONFIRMATION, {}}, ui);
+    EXPECT_EQ(r.code, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(r.message.contains(P("w/x/a.txt"))) << r.message.toStdString();
+    EXPECT_EQ(ui.errors.size(), 1);
+  });
   ::chmod(folder.constData(), 0700);
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes into a read-only folder";
-  EXPECT_EQ(r.code, ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(r.message.contains(P("w/x/a.txt"))) << r.message.toStdString();
-  EXPECT_EQ(ui.errors.size(), 1);
   EXPECT_EQ(Tree(), QStringList({"a.txt=new", "x/", "x/a.txt=old"}));
 }
 

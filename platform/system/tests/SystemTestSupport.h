@@ -8,6 +8,8 @@
 #include "platform/system/WinTypes.h"
 #include "platform/system/WindowEntry.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,15 +25,10 @@
 
 namespace systest {
 
-inline constexpr int WaitBoundMs = 20000;
-
-// Processes events until done() holds or the bound passes; returns done().
-inline bool ProcessEventsUntil(const std::function<bool()>& done, int boundMs = WaitBoundMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < boundMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-  return done();
+// Runs the event loop until done() holds or the wait, bounded by the
+// test's time limit, is up; returns done().
+inline bool ProcessEventsUntil(const std::function<bool()>& done) {
+  return qxtest::WaitUntil(done, 20000, 50000, qxtest::TWaitMode::ProcessEvents) || done();
 }
 
 // Runs every event already pending (queued calls, ready sockets).

@@ -1,9 +1,11 @@
 #include "platform/system/WindowEntry.h"
+#include "platform/system/MessageWire.h"
 
 #include "platform/rtl/Exceptions.h"
 
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,36 @@ TEST(WindowEntry, OversizedFileIsIgnored) {
   QByteArray big = EncodeWindowEntry(Sample);
   big.append(QByteArray(int(MaxWindowEntrySize), ' '));
   EXPECT_FALSE(DecodeWindowEntry(big).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The wire fuzz target starts from these seeds: each must reach its decoder
+// and come back from an encode whole, or the fuzzer never gets past the
+// format's first check.
+TEST(WindowWireSeeds, EachSeedDecodesAndRoundTrips) {
+  const QDir corpus(qxtest::DataPath(QStringLiteral("../../fuzz/corpus")));
+  int entries = 0;
+  int messages = 0;
+  for (const QString& name : corpus.entryList({QStringLiteral("wire_*")}, QDir::Files)) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray bytes = qxtest::ReadBytes(corpus.filePath(name));
+    if (name.startsWith(QStringLiteral("wire_entry_"))) {
+      const auto entry = DecodeWindowEntry(bytes);
+      ASSERT_TRUE(entry);
+      EXPECT_EQ(DecodeWindowEntry(EncodeWindowEntry(*entry)), entry);
+      ++entries;
+    } else {
+      const auto message = DecodeWireMessage(bytes);
+      ASSERT_TRUE(message);
+      EXPECT_EQ(DecodeWireMessage(EncodeWireMessage(*message)), message);
+      ++messages;
+    }
+  }
+  EXPECT_GE(entries, 3);
+  EXPECT_GE(messages, 2);
 }
 
 }  // namespace

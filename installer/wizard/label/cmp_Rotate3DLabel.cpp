@@ -1,4 +1,4 @@
-#include "installer/wizard/cmp_Rotate3DLabel.h"
+#include "installer/wizard/label/cmp_Rotate3DLabel.h"
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/graphics/Canvas.h"
