@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -23,6 +25,13 @@ struct TIdentity {
   dev_t dev = 0;
   ino_t ino = 0;
   bool operator==(const TIdentity&) const = default;
+};
+
+struct TIdentityHash {
+  size_t operator()(const TIdentity& id) const {
+    return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.ino) * 1000003u ^
+                                           static_cast<unsigned long long>(id.dev));
+  }
 };
 
 bool IdentityOf(const char* path, TIdentity& id) {
@@ -65,12 +74,9 @@ bool RefusesWriting(const char* path) {
   return errno == ETXTBSY;
 }
 
-// A maps line: "start-end perms offset major:minor inode   path". The device
-// is the one the mapping's file really lives on, which on stacked file
-// systems (overlayfs) differs from what stat reports; a line whose path
-// names the file therefore matches too (stacked file systems keep the
-// inode number of the file beneath).
-bool MapsLineMatches(const char* line, const TIdentity& file) {
+// The fields of a maps line "start-end perms offset major:minor inode path"
+// (path empty for an anonymous mapping); false for a line of another form.
+bool ParseMapsLine(const char* line, TIdentity& id, std::string& path) {
   char perms[8];
   unsigned long long offset = 0, inode = 0;
   unsigned major = 0, minor = 0;
@@ -78,13 +84,25 @@ bool MapsLineMatches(const char* line, const TIdentity& file) {
   if (std::sscanf(line, "%*x-%*x %7s %llx %x:%x %llu %n", perms, &offset, &major, &minor, &inode,
                   &pathStart) < 5)
     return false;
-  if (ino_t(inode) != file.ino)
-    return false;
-  if (makedev(major, minor) == file.dev)
-    return true;
-  std::string path(line + pathStart);
+  id = {makedev(major, minor), ino_t(inode)};
+  path.assign(line + pathStart);
   while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
     path.pop_back();
+  return true;
+}
+
+// A maps line: "start-end perms offset major:minor inode   path". The device
+// is the one the mapping's file really lives on, which on stacked file
+// systems (overlayfs) differs from what stat reports; a line whose path
+// names the file therefore matches too (stacked file systems keep the
+// inode number of the file beneath).
+bool MapsLineMatches(const char* line, const TIdentity& file) {
+  TIdentity id;
+  std::string path;
+  if (!ParseMapsLine(line, id, path) || id.ino != file.ino)
+    return false;
+  if (id.dev == file.dev)
+    return true;
   if (path.empty() || path[0] != '/')
     return false;
   TIdentity mapped;
@@ -154,4 +172,104 @@ std::vector<TFileUser> FileUsers(const QString& path) {
 
 bool IsFileInUse(const QString& path) {
   return RefusesWriting(QFile::encodeName(path).constData()) || !FileUsers(path).empty();
+}
+
+// ---------------------------------------------------------------------------
+// TOpenFiles.
+
+struct TOpenFiles::TData {
+  bool scanned = false;
+  std::unordered_set<TIdentity, TIdentityHash> files;
+  // Mapped files by inode with the path their mapping names: on stacked
+  // file systems the device of a mapping is not the one stat reports.
+  std::unordered_multimap<ino_t, std::string> mappedByInode;
+
+  void AddMaps(const std::string& proc) {
+    std::unique_ptr<std::FILE, TFileCloser> maps(std::fopen((proc + "/maps").c_str(), "re"));
+    if (!maps)
+      return;
+    char line[8192];
+    TIdentity id, last;
+    std::string path;
+    while (std::fgets(line, sizeof line, maps.get())) {
+      // A file's mappings follow each other: each file is taken once.
+      if (!ParseMapsLine(line, id, path) || id.ino == 0 || id == last)
+        continue;
+      last = id;
+      if (files.insert(id).second && !path.empty() && path[0] == '/')
+        mappedByInode.emplace(id.ino, path);
+    }
+  }
+
+  void AddOpened(const std::string& proc) {
+    const std::string fdDir = proc + "/fd";
+    TDir dir(::opendir(fdDir.c_str()));
+    if (!dir)
+      return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      if (!IsPid(entry->d_name))
+        continue;
+      TIdentity opened;
+      if (IdentityOf((fdDir + '/' + entry->d_name).c_str(), opened))
+        files.insert(opened);
+    }
+  }
+
+  void Scan() {
+    files.clear();
+    mappedByInode.clear();
+    scanned = true;
+    TDir proc(::opendir("/proc"));
+    if (!proc)
+      return;
+    while (const dirent* entry = ::readdir(proc.get())) {
+      if (!IsPid(entry->d_name))
+        continue;
+      // Processes of other users whose entries cannot be read give nothing.
+      const std::string dir = std::string("/proc/") + entry->d_name;
+      TIdentity exe;
+      if (IdentityOf((dir + "/exe").c_str(), exe))
+        files.insert(exe);
+      AddMaps(dir);
+      AddOpened(dir);
+    }
+  }
+
+  bool Holds(const TIdentity& file) const {
+    if (files.count(file) != 0)
+      return true;
+    const auto [first, last] = mappedByInode.equal_range(file.ino);
+    for (auto it = first; it != last; ++it) {
+      TIdentity mapped;
+      if (IdentityOf(it->second.c_str(), mapped) && mapped == file)
+        return true;
+    }
+    return false;
+  }
+};
+
+TOpenFiles::TOpenFiles() : data_(std::make_unique<TData>()) {}
+
+TOpenFiles::~TOpenFiles() = default;
+
+void TOpenFiles::Refresh() {
+  data_->Scan();
+}
+
+bool TOpenFiles::Holds(const QString& path) {
+  TIdentity file;
+  if (!IdentityOf(QFile::encodeName(path).constData(), file))
+    return false;
+  if (!data_->scanned)
+    data_->Scan();
+  return data_->Holds(file);
+}
+
+bool IsFileInUse(const QString& path, TOpenFiles& openFiles) {
+  if (RefusesWriting(QFile::encodeName(path).constData()))
+    return true;
+  if (!openFiles.Holds(path))
+    return false;
+  openFiles.Refresh();
+  return openFiles.Holds(path);
 }
