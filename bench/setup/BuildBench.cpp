@@ -1,6 +1,6 @@
 // The build of the product's setup: "velmio -b" from a copy of the build's
 // setup folder and programs' folder (in a fresh home, without a display),
-// against "tar -czf" (gzip -9) of the same files: those setup.1 and files.1
+// against "tar -c -I 'gzip -9'" of the same files: those setup.1 and files.1
 // hold and the loader. Side by side (see SideBySide.h), "--runs N" rounds
 // (5): the ratio of the times; and the ratio of the sizes (the setup.exe
 // made and the tarball).
@@ -88,15 +88,14 @@ int main(int argc, char** argv) {
       !AddMembers(dist + QStringLiteral("/files.1"), QStringLiteral("setup"), carried))
     return 1;
   const QString tarball = root + QStringLiteral("/peer.tar.gz");
-  QProcessEnvironment gzip = env;
-  gzip.insert(QStringLiteral("GZIP"), QStringLiteral("-9"));
   TBenchSide tar{[&] { return !QFileInfo::exists(tarball) || QFile::remove(tarball); },
                  [&] {
                    return Timed(QStringLiteral("tar"),
-                                QStringList{QStringLiteral("-czf"), tarball, QStringLiteral("-C"),
+                                QStringList{QStringLiteral("-c"), QStringLiteral("-I"), QStringLiteral("gzip -9"),
+                                            QStringLiteral("-f"), tarball, QStringLiteral("-C"),
                                             root + QStringLiteral("/tree")} +
                                     carried,
-                                gzip, root, QProcess::ForwardedChannels);
+                                env, root, QProcess::ForwardedChannels);
                  }};
   TBenchRatio ratio;
   if (!CompareSides("build", build, tar, runs, ratio)) return 1;

@@ -74,21 +74,39 @@ bool RefusesWriting(const char* path) {
   return errno == ETXTBSY;
 }
 
-// The fields of a maps line "start-end perms offset major:minor inode path"
-// (path empty for an anonymous mapping); false for a line of another form.
-bool ParseMapsLine(const char* line, TIdentity& id, std::string& path) {
-  char perms[8];
-  unsigned long long offset = 0, inode = 0;
-  unsigned major = 0, minor = 0;
-  int pathStart = 0;
-  if (std::sscanf(line, "%*x-%*x %7s %llx %x:%x %llu %n", perms, &offset, &major, &minor, &inode,
-                  &pathStart) < 5)
-    return false;
+// The fields of a maps line "start-end perms offset major:minor inode path":
+// the file's identity and where its path starts (an empty path for an
+// anonymous mapping); false for a line of another form. Read by hand: a scan
+// of every process reads many thousands of these.
+bool ParseMapsLine(const char* line, TIdentity& id, const char*& path) {
+  const char* p = line;
+  for (int field = 0; field < 3; ++field) {  // range, perms, offset
+    while (*p != '\0' && *p != ' ') ++p;
+    if (*p != ' ') return false;
+    while (*p == ' ') ++p;
+  }
+  char* end = nullptr;
+  const unsigned long major = std::strtoul(p, &end, 16);
+  if (end == p || *end != ':') return false;
+  p = end + 1;
+  const unsigned long minor = std::strtoul(p, &end, 16);
+  if (end == p || *end != ' ') return false;
+  p = end;
+  const unsigned long long inode = std::strtoull(p, &end, 10);
+  if (end == p) return false;
+  for (p = end; *p == ' '; ++p) {
+  }
   id = {makedev(major, minor), ino_t(inode)};
-  path.assign(line + pathStart);
-  while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
-    path.pop_back();
+  path = p;
   return true;
+}
+
+// The path of a maps line from its start, without the line's end.
+std::string MapsPath(const char* path) {
+  std::string text(path);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
 }
 
 // A maps line: "start-end perms offset major:minor inode   path". The device
@@ -98,15 +116,15 @@ bool ParseMapsLine(const char* line, TIdentity& id, std::string& path) {
 // inode number of the file beneath).
 bool MapsLineMatches(const char* line, const TIdentity& file) {
   TIdentity id;
-  std::string path;
+  const char* path = nullptr;
   if (!ParseMapsLine(line, id, path) || id.ino != file.ino)
     return false;
   if (id.dev == file.dev)
     return true;
-  if (path.empty() || path[0] != '/')
+  if (*path != '/')
     return false;
   TIdentity mapped;
-  return IdentityOf(path.c_str(), mapped) && mapped == file;
+  return IdentityOf(MapsPath(path).c_str(), mapped) && mapped == file;
 }
 
 bool MapsFile(const std::string& proc, const TIdentity& file) {
@@ -190,14 +208,14 @@ struct TOpenFiles::TData {
       return;
     char line[8192];
     TIdentity id, last;
-    std::string path;
+    const char* path = nullptr;
     while (std::fgets(line, sizeof line, maps.get())) {
       // A file's mappings follow each other: each file is taken once.
       if (!ParseMapsLine(line, id, path) || id.ino == 0 || id == last)
         continue;
       last = id;
-      if (files.insert(id).second && !path.empty() && path[0] == '/')
-        mappedByInode.emplace(id.ino, path);
+      if (files.insert(id).second && *path == '/')
+        mappedByInode.emplace(id.ino, MapsPath(path));
     }
   }
 
