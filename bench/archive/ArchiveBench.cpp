@@ -1,4 +1,5 @@
-// Archive compressor benchmarks. Ratios are medians of per-iteration ratios
+// Archive compressor benchmarks. Ratios are medians (and, as *_min, minima)
+// of per-iteration ratios
 // (the peers run in the same iteration, in rotating order, so a busy moment
 // of the machine hits both sides alike).
 //
@@ -20,13 +21,17 @@
 //                          it replaces the old one) vs. raw inflate into new
 //                          files with an fsync of each at the end and without.
 //   VsTarGzip              Add and Extract at level 9 vs. "tar -c | gzip -9"
-//                          and "tar -xzf"; time and size ratios.
+//                          and "tar -xzf", each side from nothing (new
+//                          archive, empty output), in alternating order;
+//                          time and size ratios.
 //   PeakMemory256MiB       peak resident memory (ru_maxrss) of a fresh process
 //                          (this program run again in one mode) that adds or
 //                          extracts one 256 MiB member, against one that
 //                          deflates or inflates the same data with raw zlib,
 //                          and one that only starts (baseline).
 #include "installer/engine/cmp_TOndxCompress.h"
+
+#include "bench/BenchContent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,17 +64,6 @@ constexpr int kFiles = 8;
 constexpr int kFileSize = 2 << 20;  // 16 MiB in all
 constexpr int kBlock = 65536;
 
-// Text-like runs mixed with noise, as installed programs and data mix.
-QByteArray Content(int size, std::uint32_t seed) {
-  QByteArray out(size, '\0');
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (int i = 0; i < size; ++i) {
-    x = x * 1103515245u + 12345u;
-    out[i] = ((i / 512) % 3) == 0 ? static_cast<char>(x >> 24) : "sanaristikko "[(i / 7) % 13];
-  }
-  return out;
-}
-
 struct Fixture {
   QTemporaryDir dir;
   QStringList files;
@@ -81,7 +75,7 @@ struct Fixture {
       const QString path = dir.filePath(QStringLiteral("src/file%1.bin").arg(i));
       QFile f(path);
       f.open(QIODevice::WriteOnly);
-      f.write(Content(kFileSize, static_cast<std::uint32_t>(i + 1)));
+      f.write(BenchContent(kFileSize, static_cast<std::uint32_t>(i + 1)));
       files << path;
       bytes += kFileSize;
     }
@@ -254,7 +248,9 @@ void Compare(benchmark::State& state, const std::function<void()>& prepare,
   const double mb = static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6;
   state.counters["archive_MBps"] = mb / archiveSec;
   state.counters["zlib_time_ratio"] = Median(plain);
+  state.counters["zlib_time_ratio_min"] = *std::min_element(plain.begin(), plain.end());
   state.counters["zlib_synced_time_ratio"] = Median(synced);
+  state.counters["zlib_synced_time_ratio_min"] = *std::min_element(synced.begin(), synced.end());
 }
 
 void AddVsZlib(benchmark::State& state) {
@@ -321,37 +317,43 @@ bool Run(const QString& shellCommand) {
   return QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), shellCommand}) == 0;
 }
 
+// Per iteration every side starts from nothing (no archive, no tarball,
+// empty output folders) and the order of ours and tar's alternates.
 void VsTarGzip(benchmark::State& state) {
   Fixture& fx = Files();
   const QString archive = fx.Path(QStringLiteral("bench.1"));
   const QString tgz = fx.Path(QStringLiteral("bench.tar.gz"));
-  const QString out = fx.Path(QStringLiteral("tarout"));
-  QDir().mkpath(out);
+  const QString out = fx.Path(QStringLiteral("out/archive"));
+  const QString tarOut = fx.Path(QStringLiteral("out/tar"));
   const QString pack = QStringLiteral("tar -C '%1' -cf - src | gzip -9 > '%2'").arg(fx.dir.path(), tgz);
-  const QString unpack = QStringLiteral("tar -C '%1' -xzf '%2'").arg(out, tgz);
-  double addSec = 0, tarSec = 0, extractSec = 0, untarSec = 0;
+  const QString unpack = QStringLiteral("tar -C '%1' -xzf '%2'").arg(tarOut, tgz);
+  std::vector<double> addRatios, extractRatios;
+  std::int64_t iteration = 0;
   for (auto _ : state) {
-    auto t = Clock::now();
-    AddAll(archive, colMax, fx.files);
-    const double took = Seconds(t);
-    addSec += took;
-    t = Clock::now();
-    if (!Run(pack))
-      state.SkipWithError("tar | gzip failed");
-    tarSec += Seconds(t);
-    t = Clock::now();
-    ExtractAll(archive, out, fx.files);
-    extractSec += Seconds(t);
-    t = Clock::now();
-    if (!Run(unpack))
-      state.SkipWithError("tar -xzf failed");
-    untarSec += Seconds(t);
-    state.SetIterationTime(took);
+    QFile::remove(archive);
+    QFile::remove(tgz);
+    FreshDir(out);
+    FreshDir(tarOut);
+    bool ok = true;
+    const std::vector<double> add = Rotated(iteration, {[&] { AddAll(archive, colMax, fx.files); },
+                                                        [&] { ok = Run(pack) && ok; }});
+    const std::vector<double> extract = Rotated(iteration, {[&] { ExtractAll(archive, out, fx.files); },
+                                                            [&] { ok = Run(unpack) && ok; }});
+    ++iteration;
+    if (!ok)
+      state.SkipWithError("tar or gzip failed");
+    addRatios.push_back(add[0] / add[1]);
+    extractRatios.push_back(extract[0] / extract[1]);
+    state.SetIterationTime(add[0]);
   }
-  state.counters["add_vs_tar_time_ratio"] = addSec / tarSec;
-  state.counters["extract_vs_untar_time_ratio"] = extractSec / untarSec;
+  state.counters["add_vs_tar_time_ratio"] = Median(addRatios);
+  state.counters["add_vs_tar_time_ratio_min"] = *std::min_element(addRatios.begin(), addRatios.end());
+  state.counters["extract_vs_untar_time_ratio"] = Median(extractRatios);
+  state.counters["extract_vs_untar_time_ratio_min"] =
+      *std::min_element(extractRatios.begin(), extractRatios.end());
   state.counters["size_vs_tgz_ratio"] =
       static_cast<double>(QFileInfo(archive).size()) / static_cast<double>(QFileInfo(tgz).size());
+  QDir(fx.Path(QStringLiteral("out"))).removeRecursively();
 }
 
 // ---- peak memory in a fresh process
@@ -405,7 +407,7 @@ void PeakMemory256MiB(benchmark::State& state) {
   {
     QFile f(big);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    const QByteArray block = Content(1 << 20, 77);
+    const QByteArray block = BenchContent(1 << 20, 77);
     for (int i = 0; i < 256; ++i)
       f.write(block);
   }
@@ -440,7 +442,7 @@ void PeakMemory256MiB(benchmark::State& state) {
 BENCHMARK(AddVsZlib)->DenseRange(0, 3)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExtractVsZlib)->DenseRange(0, 3)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceVsZlib)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(VsTarGzip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(VsTarGzip)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory256MiB)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

@@ -1,20 +1,19 @@
-// The build of the product's setup: "velmio -b" run once from a copy of the
-// build's setup folder and programs' folder (in a fresh home, without a
-// display), against "tar -czf" (gzip -9) of the same files: the files that
-// files.1 holds, the installation program and the loader. Prints both
-// times, both sizes (the setup.exe made and the tarball) and their ratios.
-#include "bench/setup/TimedRun.h"
+// The build of the product's setup: "velmio -b" from a copy of the build's
+// setup folder and programs' folder (in a fresh home, without a display),
+// against "tar -c -I 'gzip -9'" of the same files: those setup.1 and files.1
+// hold and the loader. Side by side (see SideBySide.h), "--runs N" rounds
+// (5): the ratio of the times; and the ratio of the sizes (the setup.exe
+// made and the tarball).
+#include "bench/setup/SideBySide.h"
 #include "installer/engine/cmp_TOndxCompress.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,10 +25,28 @@ bool CopyFiles(const QString& from, const QString& to) {
   return true;
 }
 
+// The members of archive, each as folder + "/" + its key.
+bool AddMembers(const QString& archive, const QString& folder, QStringList& carried) {
+  try {
+    TOndxCompress files(nullptr);
+    files.SetCompressedFile(archive);
+    for (int i = 0; i < files.FileCount(); ++i) {
+      TlzhFileStats stats;
+      files.GetFileStats(i, stats);
+      carried << QDir::cleanPath(folder + QLatin1Char('/') + stats.FileName);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(archive), e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const int runs = BenchRuns(argc, argv);
   QTemporaryDir temp;
   if (!temp.isValid()) return 1;
   const QString root = temp.path();
@@ -51,48 +68,40 @@ int main(int argc, char** argv) {
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   QDir().mkpath(home);
 
-  const qint64 buildMs = Timed(root + QStringLiteral("/tree/setup/velmio"), {QStringLiteral("-b")}, env, root,
-                               QProcess::ForwardedChannels);
-  const QString exe = root + QStringLiteral("/tree/setup/dist/setup.exe");
-  if (buildMs < 0 || !QFileInfo::exists(exe)) {
+  const QString dist = root + QStringLiteral("/tree/setup/dist");
+  const QString exe = dist + QStringLiteral("/setup.exe");
+  TBenchSide build{[&] { return QDir(dist).removeRecursively(); },
+                   [&] {
+                     const qint64 ms = Timed(root + QStringLiteral("/tree/setup/velmio"), {QStringLiteral("-b")},
+                                             env, root, QProcess::ForwardedChannels);
+                     return QFileInfo::exists(exe) ? ms : -1;
+                   }};
+  // A first build tells what the setup carries: setup.1's members (the
+  // program and the runner, by their names in the setup folder), files.1's
+  // (by their paths from the setup folder) and the loader.
+  if (!build.prepare() || build.run() < 0) {
     std::fprintf(stderr, "velmio -b failed\n");
     return 1;
   }
-  const qint64 exeBytes = QFileInfo(exe).size();
-
-  // What the setup carries, by the keys files.1 holds.
-  QStringList carried{QStringLiteral("setup/velmio"), QStringLiteral("setup/library/OndrixLoadProgram")};
-  try {
-    TOndxCompress files(nullptr);
-    files.SetCompressedFile(root + QStringLiteral("/tree/setup/dist/files.1"));
-    for (int i = 0; i < files.FileCount(); ++i) {
-      TlzhFileStats stats;
-      files.GetFileStats(i, stats);
-      // A member's key is its path from the setup folder.
-      carried << QDir::cleanPath(QStringLiteral("setup/") + stats.FileName);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "files.1: %s\n", e.what());
+  QStringList carried{QStringLiteral("setup/library/OndrixLoadProgram")};
+  if (!AddMembers(dist + QStringLiteral("/setup.1"), QStringLiteral("setup"), carried) ||
+      !AddMembers(dist + QStringLiteral("/files.1"), QStringLiteral("setup"), carried))
     return 1;
-  }
   const QString tarball = root + QStringLiteral("/peer.tar.gz");
-  QProcessEnvironment gzip = env;
-  gzip.insert(QStringLiteral("GZIP"), QStringLiteral("-9"));
-  const qint64 peerMs = Timed(QStringLiteral("tar"),
-                              QStringList{QStringLiteral("-czf"), tarball, QStringLiteral("-C"),
-                                          root + QStringLiteral("/tree")} +
-                                  carried,
-                              gzip, root, QProcess::ForwardedChannels);
-  if (peerMs < 0) {
-    std::fprintf(stderr, "tar -czf failed\n");
-    return 1;
-  }
-  const qint64 peerBytes = QFileInfo(tarball).size();
-  std::printf("velmio -b: %lld ms (target 5000)\ntar -czf of the same files: %lld ms\nbuild_time_ratio %.2f\n",
-              static_cast<long long>(buildMs), static_cast<long long>(peerMs),
-              static_cast<double>(buildMs) / static_cast<double>(std::max<qint64>(peerMs, 1)));
-  std::printf("setup.exe: %lld bytes (target 10485760)\ntarball: %lld bytes\nsetup_size_ratio %.2f\n",
-              static_cast<long long>(exeBytes), static_cast<long long>(peerBytes),
-              static_cast<double>(exeBytes) / static_cast<double>(std::max<qint64>(peerBytes, 1)));
+  TBenchSide tar{[&] { return !QFileInfo::exists(tarball) || QFile::remove(tarball); },
+                 [&] {
+                   return Timed(QStringLiteral("tar"),
+                                QStringList{QStringLiteral("-c"), QStringLiteral("-I"), QStringLiteral("gzip -9"),
+                                            QStringLiteral("-f"), tarball, QStringLiteral("-C"),
+                                            root + QStringLiteral("/tree")} +
+                                    carried,
+                                env, root, QProcess::ForwardedChannels);
+                 }};
+  TBenchRatio ratio;
+  if (!CompareSides("build", build, tar, runs, ratio)) return 1;
+  PrintRatio("build_vs_tar_time_ratio", ratio);
+  std::printf("files carried: %lld\n", static_cast<long long>(carried.size()));
+  std::printf("setup_size_vs_tgz_ratio %.3f\n",
+              static_cast<double>(QFileInfo(exe).size()) / static_cast<double>(std::max<qint64>(QFileInfo(tarball).size(), 1)));
   return 0;
 }

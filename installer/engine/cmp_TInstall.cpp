@@ -424,7 +424,7 @@ std::int64_t TCustomInstall::RoomMissing(QString& folder) {
     TVolume* volume = volumeOf(QFileInfo(dest).absolutePath(), block);
     if (volume == nullptr) continue;
     volume->needed += Allocated(file->Size(), block);
-    keepsSetup = keepsSetup || (QFileInfo(dest).isFile() && IsFileInUse(dest));
+    keepsSetup = keepsSetup || (QFileInfo(dest).isFile() && IsDestinationInUse(dest));
   }
   std::int64_t block = 0;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -457,10 +457,22 @@ void TCustomInstall::RequireRoom() {
 // The run's files need room: a copy that could not end is not begun, and a
 // disk that fills up all the same says where and how much more is needed.
 // The files of the whole run are synced once, after the last of them.
+bool TCustomInstall::IsDestinationInUse(const QString& path) {
+  return openFiles_ != nullptr ? IsFileInUse(path, *openFiles_) : IsFileInUse(path);
+}
+
 void TCustomInstall::ProcessHoldingSync() {
+  // One look at what processes hold open serves the run's files.
+  openFiles_ = std::make_unique<TOpenFiles>();
+  struct TForget {
+    std::unique_ptr<TOpenFiles>& files;
+    ~TForget() { files.reset(); }
+  } forget{openFiles_};
   RequireRoom();
   TOndxCompress* compressor = TOndxCompress::Global();
-  if (compressor != nullptr) compressor->HoldSync(true);
+  // The journal keeps what a file replaces until the run ends: the files
+  // are synced together before it commits.
+  if (compressor != nullptr) compressor->HoldSync(true, InstallUndoRecording());
   try {
     IfTryFinally([&] { TFileContainer::Process(); },
                  [&] {

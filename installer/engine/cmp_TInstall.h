@@ -20,6 +20,7 @@
 #include "installer/engine/cmp_TInstallContainer_Files.h"
 #include "platform/classes/Persistent.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/system/FilesInUse.h"
 
 #include <QString>
 #include <QStringList>
@@ -178,6 +179,10 @@ class TCustomInstall : public TFileContainer {
   // What the last bad end (or cancel) of a run took back, for the bad-end
   // page; empty before.
   const TUndoReport& UndoReport() const { return undoReport_; }
+  // Whether a destination file is in use. While the run processes its
+  // files, one scan of the processes answers for all of them (a file found
+  // in use is looked at again).
+  bool IsDestinationInUse(const QString& path);
 
   // The install record.
   virtual QString GetInstallKey(bool create);
@@ -259,6 +264,7 @@ class TCustomInstall : public TFileContainer {
   void EndOfRun();
   QString WriteCleanupBatch();
 
+  std::unique_ptr<TOpenFiles> openFiles_;
   std::unique_ptr<TInstallInformation> information_;
   std::unique_ptr<TBuildInfo> buildInfo_;
   std::unique_ptr<TLoginInformation> loginInformation_;

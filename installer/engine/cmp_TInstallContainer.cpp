@@ -24,6 +24,10 @@ constexpr char kTextBlankHelper[] = "Cannot add a blank base helper component to
 constexpr char kTextCircular[] = "Circular reference";
 constexpr char kInstallCdeClass[] = "TINSTALLCDE";
 
+void EndDestructionWalk(TInstallUnitState& state) {
+  if (--state.destructionWalks == 0) state.leftDuringWalk.clear();
+}
+
 TInstallContainer* AsContainer(TInstallObject* object) {
   return object;
 }
@@ -80,6 +84,25 @@ TInstallUnitState* FindInstallUnitState() {
 // ---------------------------------------------------------------------------
 // TInstallContainer.
 
+// A walk over a container's helpers: it goes over the list as it stood when
+// the walk began (shared, not copied, while the list does not change) and
+// skips the helpers that have been removed since. Walks nest.
+struct TInstallContainer::THelperWalk {
+  THelperWalk(TInstallContainer* container, const QList<TInstallObject*>& list)
+      : owner(container), helpers(list), outer(container->walks_) {
+    container->walks_ = this;
+  }
+  ~THelperWalk() { owner->walks_ = outer; }
+  THelperWalk(const THelperWalk&) = delete;
+  THelperWalk& operator=(const THelperWalk&) = delete;
+  bool Gone(TInstallObject* helper) const { return !removed.isEmpty() && removed.contains(helper); }
+
+  TInstallContainer* owner;
+  const QList<TInstallObject*> helpers;
+  THelperWalk* outer;
+  QSet<TInstallObject*> removed;
+};
+
 TInstallContainer::TInstallContainer(TComponent* owner) : TComponent(owner) {
   // While the owner is being read from a form file, its own specifiers are
   // still to come: they are made (where missing) in Loaded instead.
@@ -87,7 +110,10 @@ TInstallContainer::TInstallContainer(TComponent* owner) : TComponent(owner) {
       FindPathSpecifierList() != nullptr) {
     CreateStandardSpecifiers(owner, true);
   }
-  InstallUnitState().containers.append(this);
+  TInstallUnitState& state = InstallUnitState();
+  state.containers.append(this);
+  // A new object at the address of one that left is no longer gone.
+  if (state.destructionWalks > 0) state.leftDuringWalk.remove(this);
 }
 
 TInstallContainer::~TInstallContainer() {
@@ -104,17 +130,31 @@ void TInstallContainer::LeaveUnitList() {
   leftUnitList_ = true;
   TInstallUnitState* state = FindInstallUnitState();
   if (state != nullptr) {
-    // A ContainerDestroyed handler may free other containers: walk a copy and
-    // skip those that have gone meanwhile.
+    // A ContainerDestroyed handler may free other containers: the walk goes
+    // over the list as it stood and skips those that have left meanwhile.
     const QList<TInstallContainer*> others = state->containers;
-    for (qsizetype i = others.size() - 1; i >= 0; --i) {
-      TInstallContainer* other = others[i];
-      if (other == this || !state->containers.contains(other)) continue;
-      other->ContainerDestroyed(this);
+    ++state->destructionWalks;
+    try {
+      for (qsizetype i = others.size() - 1; i >= 0; --i) {
+        TInstallContainer* other = others[i];
+        if (other == this || state->leftDuringWalk.contains(other)) continue;
+        other->ContainerDestroyed(this);
+      }
+    } catch (...) {
+      EndDestructionWalk(*state);
+      throw;
     }
+    EndDestructionWalk(*state);
   }
   helpers_.clear();
-  if (state != nullptr) state->containers.removeAll(this);
+  dialogs_.clear();
+  dialogsKnown_ = false;
+  if (state != nullptr) {
+    // Containers mostly go newest first: look from the end.
+    const qsizetype at = state->containers.lastIndexOf(this);
+    if (at >= 0) state->containers.removeAt(at);
+    if (state->destructionWalks > 0) state->leftDuringWalk.insert(this);
+  }
 }
 
 void TInstallContainer::SetInstallTypes(TInstallTypeSet value) {
@@ -178,8 +218,13 @@ TFileContainer* TInstallContainer::GetFileContainer(int index) {
 }
 
 void TInstallContainer::ContainerDestroyed(TInstallContainer* container) {
+  if (helpers_.isEmpty()) return;
   auto* object = dynamic_cast<TInstallObject*>(container);
-  if (object != nullptr && helpers_.contains(object)) RemoveHelper(object);
+  if (object != nullptr && object->ContainerOf() == this) {
+    RemoveHelper(object);
+  } else if (object != nullptr && helpers_.contains(object)) {
+    RemoveHelper(object);
+  }
 }
 
 void TInstallContainer::ShowStatusMessage(const QString& text) {
@@ -239,12 +284,16 @@ void TInstallContainer::AddHelper(TInstallObject* helper) {
   helper->GetRegisteredType();
   const int position = InsertPosition(helper);
   helpers_.insert(position, helper);
+  dialogsKnown_ = false;
+  for (THelperWalk* walk = walks_; walk != nullptr; walk = walk->outer) walk->removed.remove(helper);
   if (!IsLoading()) RenumberHelpers();
 }
 
 void TInstallContainer::RemoveHelper(TInstallObject* helper) {
   if (helper == nullptr) return;
   helpers_.removeAll(helper);
+  dialogsKnown_ = false;
+  for (THelperWalk* walk = walks_; walk != nullptr; walk = walk->outer) walk->removed.insert(helper);
   if (!IsLoading()) RenumberHelpers();
 }
 
@@ -270,11 +319,16 @@ void TInstallContainer::RaiseBadComp(int index, int componentType) const {
 }
 
 void TInstallContainer::BroadcastMessage(TInstallContainer* sender, int code, TObject* param) {
-  // A dialog helper's page may free helpers: walk a copy, skip the gone.
-  const QList<TInstallObject*> helpers = helpers_;
-  for (TInstallObject* h : helpers) {
-    if (!helpers_.contains(h)) continue;
-    if (h->GetRegisteredType() == rtDialog) h->HandleMessage(sender, code, param);
+  if (!dialogsKnown_) {
+    dialogs_.clear();
+    for (TInstallObject* h : helpers_)
+      if (h->GetRegisteredType() == rtDialog) dialogs_.append(h);
+    dialogsKnown_ = true;
+  }
+  // A dialog helper's page may free helpers: the walk skips the gone.
+  THelperWalk walk(this, dialogs_);
+  for (TInstallObject* h : walk.helpers) {
+    if (!walk.Gone(h)) h->HandleMessage(sender, code, param);
   }
 }
 
@@ -313,10 +367,10 @@ void TInstallContainer::Process() {
 
 void TInstallContainer::ProcessHelpers() {
   processed_ = true;
-  // A helper's processing may remove helpers: walk a copy, skip the gone.
-  const QList<TInstallObject*> helpers = helpers_;
-  for (TInstallObject* h : helpers) {
-    if (!helpers_.contains(h)) continue;
+  // A helper's processing may remove helpers: the walk skips the gone.
+  THelperWalk walk(this, helpers_);
+  for (TInstallObject* h : walk.helpers) {
+    if (walk.Gone(h)) continue;
     if (h->Processable()) h->Process();
   }
 }

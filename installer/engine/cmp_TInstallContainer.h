@@ -21,6 +21,7 @@
 #include "platform/classes/Set.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -284,9 +285,16 @@ class TInstallContainer : public TComponent {
  private:
   [[noreturn]] void RaiseBadComp(int index, int componentType) const;
   int InsertPosition(const TInstallObject* helper) const;
+  struct THelperWalk;
 
   bool processable_ = false;
   QList<TInstallObject*> helpers_;
+  // The walks over helpers_ in progress, innermost first.
+  THelperWalk* walks_ = nullptr;
+  // The dialog helpers (registered type 9000) in list order, while known:
+  // a broadcast goes to them without looking at every helper.
+  QList<TInstallObject*> dialogs_;
+  bool dialogsKnown_ = false;
   bool include_ = true;
   bool processed_ = false;
   TInstallTypeSet installTypes_{itAlways};
@@ -339,6 +347,10 @@ int GetDistributeType();
 struct TInstallUnitState {
   // Every live TInstallContainer, in creation order.
   QList<TInstallContainer*> containers;
+  // Containers that left the list while a destruction walk was going on
+  // (cleared when the outermost walk ends).
+  QSet<TInstallContainer*> leftDuringWalk;
+  int destructionWalks = 0;
   // Every live TCustomInstallFile (they join in their constructors).
   QList<TCustomInstallFile*> installFiles;
   // Files whose self-registration failed during a run.

@@ -23,7 +23,10 @@ void TCustomInstallFile::ReplaceFile() {
   const QString dest = GetDestPath();
   // Nothing is deleted to find out: a file that no process uses is
   // replaced whole by the extraction.
-  if (!FileExists(dest) || !IsFileInUse(dest))
+  if (!FileExists(dest))
+    return;
+  TCustomInstall* install = CurrentInstall();
+  if (install != nullptr ? !install->IsDestinationInUse(dest) : !IsFileInUse(dest))
     return;
   const QString name = IfInUseName(GetExpandedDestDir(), destName_);
   if (name.isEmpty())

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -90,16 +91,13 @@ void TOndxCompress::GetFileStats(int index, TlzhFileStats& stats) {
   if (index < 0 || index >= headers_.Count())
     throw EOndxCompress(QString::fromLatin1(kOcBadFileIndex), {index});
   StatsTotals();
-  StatsFromHeader(headers_.FileHeaders(index).Rec());
+  StatsFromHeader(std::as_const(headers_).FileHeaders(index).Rec());
   stats = stats_;
 }
 
 int TOndxCompress::IndexOf(const QString& name) {
   EnsureHeaders();
-  for (int i = 0; i < headers_.Count(); ++i)
-    if (SameText(headers_.FileHeaders(i).Rec().SourceName, name))
-      return i;
-  return -1;
+  return headers_.IndexOf(name);
 }
 
 void TOndxCompress::DiskFull() {
@@ -108,6 +106,11 @@ void TOndxCompress::DiskFull() {
   OnFullDisk(this);
   // The handler took the error over; the operation cannot go on.
   throw EAbort();
+}
+
+void TOndxCompress::HoldSync(bool held, bool oldKept) {
+  syncHeld_ = held;
+  written_->SetReplacedKept(held && oldKept);
 }
 
 void TOndxCompress::SyncWrittenFiles() {
@@ -137,10 +140,7 @@ void TOndxCompress::RunOperation(const std::function<void()>& body) {
 void TOndxCompress::StatsTotals() {
   std::int64_t size = 0;
   std::int64_t compressed = 0;
-  for (int i = 0; i < headers_.Count(); ++i) {
-    size += headers_.FileHeaders(i).Rec().FileSize;
-    compressed += headers_.FileHeaders(i).Rec().CompressedSize;
-  }
+  headers_.Totals(size, compressed);
   stats_ = TlzhFileStats();
   stats_.TotalSize = static_cast<std::int32_t>(size);
   stats_.TotalCompressed = static_cast<std::int32_t>(compressed);

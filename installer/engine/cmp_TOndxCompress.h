@@ -108,8 +108,10 @@ class TOndxCompress : public TComponent {
   void SyncWrittenFiles();
   // While held, Extract and CopyOneFile leave their new files to the batch:
   // a run of many of them (an install) is synced once, by the
-  // SyncWrittenFiles that follows the release.
-  void HoldSync(bool held) { syncHeld_ = held; }
+  // SyncWrittenFiles that follows the release. With oldKept, the files they
+  // replace keep their old contents elsewhere until then (an install's undo
+  // journal), so a file that replaces one waits for the batch too.
+  void HoldSync(bool held, bool oldKept = false);
 
   static void DeclareProperties(TClassBuilder<TOndxCompress, TComponent>& builder);
 

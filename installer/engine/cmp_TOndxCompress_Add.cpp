@@ -102,9 +102,8 @@ void TOndxCompress::AddAll(TOndxFile& out) {
     const QString path = GetField(entry, 1, QLatin1Char(';'));
     const QString name = GetField(entry, 2, QLatin1Char(';'));
     const TFileHeaderRec rec = NewHeader(path, name.trimmed().isEmpty() ? path : name, i + 1);
-    for (int k = 0; k < headers_.Count(); ++k)
-      if (SameText(headers_.FileHeaders(k).Rec().SourceName, rec.SourceName))
-        throw EOndxCompress(QString::fromLatin1(kOcDuplicateName), {rec.SourceName, compressedFile_});
+    if (headers_.IndexOf(rec.SourceName) >= 0)
+      throw EOndxCompress(QString::fromLatin1(kOcDuplicateName), {rec.SourceName, compressedFile_});
     headers_.Add(false, rec);
     sources << path;
   }

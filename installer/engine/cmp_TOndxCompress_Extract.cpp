@@ -15,6 +15,8 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int64_t kInputBlock = 65536;
@@ -56,12 +58,10 @@ void TOndxCompress::DoExtract() {
 void TOndxCompress::ExtractOne(const QString& entry) {
   skipFile_ = false;
   const QString name = GetField(entry, 1, QLatin1Char(';'));
-  int index = 0;
-  while (index < headers_.Count() && !SameText(headers_.FileHeaders(index).Rec().SourceName, name))
-    ++index;
-  if (index == headers_.Count())
+  const int index = headers_.IndexOf(name);
+  if (index < 0)
     throw EocNotInArchive(QString::fromLatin1(kOcNotInArchive), {entry, compressedFile_});
-  const TFileHeaderRec rec = headers_.FileHeaders(index).Rec();
+  const TFileHeaderRec rec = std::as_const(headers_).FileHeaders(index).Rec();
   StatsFromHeader(rec);
   if (destFileName_.trimmed().isEmpty())
     destFileName_ = MemberFileName(rec.SourceName);

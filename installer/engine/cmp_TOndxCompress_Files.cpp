@@ -173,7 +173,8 @@ void TOcReplacingFile::Commit(std::optional<unsigned> mode, TOcSyncBatch* batch)
   const bool replaces = ::lstat(QFile::encodeName(target_).constData(), &st) == 0;
   if (::fchmod(fd, *mode) != 0)
     CannotCreate(target_);
-  if (batch == nullptr || replaces) {
+  const bool syncNow = batch == nullptr || (replaces && !batch->ReplacedKept());
+  if (syncNow) {
     if (!file_.Sync())
       CannotCreate(target_);
   } else {
@@ -186,7 +187,7 @@ void TOcReplacingFile::Commit(std::optional<unsigned> mode, TOcSyncBatch* batch)
     CannotCreate(target_);
   committed_ = true;
   if (batch != nullptr) {
-    if (!replaces)
+    if (!syncNow)
       batch->AddFile(target_);
     batch->AddFolder(ExtractFileDir(target_));
   }

@@ -7,9 +7,10 @@
 //
 // TOcSyncBatch: new files whose sync waits for the end of a batch. A file
 // that replaces an existing one is synced before the rename (else a crash
-// could leave neither the old nor the new contents); a file that replaces
-// nothing risks nothing before the batch ends, so its data and the folder
-// entries are synced once for the batch.
+// could leave neither the old nor the new contents) unless the old contents
+// are kept elsewhere until the batch ends; a file that replaces nothing
+// risks nothing before the batch ends, so its data and the folder entries
+// are synced once for the batch.
 
 #include "installer/engine/cmp_TOndxCompress_Streams.h"
 
@@ -28,6 +29,10 @@ class TOcSyncBatch {
   // existing parent that gets its entry.
   void AddNewFolders(const QString& path);
   bool IsEmpty() const { return files_.empty() && folders_.empty(); }
+  // The old contents of the files replaced are kept elsewhere until the
+  // batch is synced: a replacing file is synced with the batch too.
+  void SetReplacedKept(bool kept) { replacedKept_ = kept; }
+  bool ReplacedKept() const { return replacedKept_; }
   // fsyncs every file, then every folder, and empties the batch. On a
   // failure, false with the path and errno (the batch is emptied all the
   // same: the failure has been reported). Files gone meanwhile are skipped.
@@ -36,6 +41,7 @@ class TOcSyncBatch {
  private:
   std::set<QString> files_;
   std::set<QString> folders_;
+  bool replacedKept_ = false;
 };
 
 class TOcReplacingFile {

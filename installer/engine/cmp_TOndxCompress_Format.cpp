@@ -120,20 +120,73 @@ bool IsSafeFileName(const QString& name) {
   return true;
 }
 
+namespace {
+
+// The key of a name that matches without regard to ASCII case.
+QString NameKey(const QString& name) {
+  QString key = name;
+  for (QChar& c : key)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+      c = QChar(c.unicode() - 'a' + 'A');
+  return key;
+}
+
+}  // namespace
+
 void TFileHeaders::Add(bool readFromArchive, const TFileHeaderRec& rec) {
   if (rec.SourceName.trimmed().isEmpty())
     throw EOndxCompress(QString::fromLatin1(kOcInvalidHeader));
   list_.push_back(std::make_unique<TFileHeader>(readFromArchive, rec));
+  if (named_) {
+    const QString key = NameKey(rec.SourceName);
+    if (!byName_.contains(key))
+      byName_.insert(key, Count() - 1);  // a name twice: the first is found
+  }
+  totalled_ = false;
+}
+
+void TFileHeaders::Clear() {
+  list_.clear();
+  byName_.clear();
+  named_ = false;
+  totalled_ = false;
 }
 
 TFileHeader& TFileHeaders::FileHeaders(int index) {
   if (index < 0 || index >= Count())
     throw EOndxCompress(QString::fromLatin1(kOcBadHeaderIndex), {index});
+  totalled_ = false;  // its sizes may change
   return *list_[static_cast<size_t>(index)];
 }
 
 const TFileHeader& TFileHeaders::FileHeaders(int index) const {
-  return const_cast<TFileHeaders*>(this)->FileHeaders(index);
+  if (index < 0 || index >= Count())
+    throw EOndxCompress(QString::fromLatin1(kOcBadHeaderIndex), {index});
+  return *list_[static_cast<size_t>(index)];
+}
+
+int TFileHeaders::IndexOf(const QString& name) const {
+  if (!named_) {
+    byName_.clear();
+    for (int i = Count() - 1; i >= 0; --i)
+      byName_.insert(NameKey(list_[static_cast<size_t>(i)]->Rec().SourceName), i);
+    named_ = true;
+  }
+  return byName_.value(NameKey(name), -1);
+}
+
+void TFileHeaders::Totals(std::int64_t& size, std::int64_t& compressed) const {
+  if (!totalled_) {
+    totalSize_ = 0;
+    totalCompressed_ = 0;
+    for (const auto& header : list_) {
+      totalSize_ += header->Rec().FileSize;
+      totalCompressed_ += header->Rec().CompressedSize;
+    }
+    totalled_ = true;
+  }
+  size = totalSize_;
+  compressed = totalCompressed_;
 }
 
 QByteArray EncodeHeaderBlock(TFileHeaders& headers) {

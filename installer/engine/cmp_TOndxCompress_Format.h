@@ -63,6 +63,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -123,21 +124,34 @@ class TFileHeader {
   TFileHeaderRec rec_;
 };
 
+// The source name of a header is never changed once it is added: the
+// headers are found by it through an index.
 class TFileHeaders {
  public:
   int Count() const { return static_cast<int>(list_.size()); }
   // Raises "Tried to add an invalid file header" for a blank source name.
   void Add(bool readFromArchive, const TFileHeaderRec& rec);
-  // An index outside the list raises EOndxCompress.
+  // An index outside the list raises EOndxCompress. The header may be
+  // changed through the first form.
   TFileHeader& FileHeaders(int index);
   const TFileHeader& FileHeaders(int index) const;
-  void Clear() { list_.clear(); }
+  // The first header whose source name equals name without regard to ASCII
+  // case; -1 when none.
+  int IndexOf(const QString& name) const;
+  // The sums of the headers' file and compressed sizes.
+  void Totals(std::int64_t& size, std::int64_t& compressed) const;
+  void Clear();
   std::uint8_t Layout() const { return layout_; }
   void SetLayout(std::uint8_t layout) { layout_ = layout; }
 
  private:
   std::vector<std::unique_ptr<TFileHeader>> list_;
   std::uint8_t layout_ = 0;
+  mutable QHash<QString, int> byName_;  // kept once made
+  mutable bool named_ = false;
+  mutable bool totalled_ = false;  // until a header may have changed
+  mutable std::int64_t totalSize_ = 0;
+  mutable std::int64_t totalCompressed_ = 0;
 };
 
 // Reads and checks the header block of the archive at offset in stream.

@@ -7,6 +7,8 @@
 #include "installer/engine/routines_Exceptions.h"
 #include "installer/engine/routines_Registry.h"
 #include "installer/engine/routines_Strings.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QStorageInfo>
@@ -25,13 +27,25 @@ QString ShellFolder(const char* value, const QString& def) {
                                        QString::fromLatin1(value), def));
 }
 
-QString ProgramFilesValue(const char* value, const QString& def) {
-  return RemoveBackslash(ReadRegString(hkLocalMachine, QString::fromLatin1(kProgramFilesKey),
-                                       QString::fromLatin1(value), def));
-}
-
 QString Under(const QString& dir, const char* rest) {
   return dir + QLatin1Char('/') + QString::fromLatin1(rest);
+}
+
+// The registry's value, else the folder under the current drive. The
+// drive is looked for only then: that asks the file system, and a path is
+// expanded for every file of an install.
+QString ProgramFilesValue(const char* value, const char* underDrive) {
+  const QString key = QString::fromLatin1(kProgramFilesKey);
+  const QString name = QString::fromLatin1(value);
+  try {
+    TRegistry registry;
+    SetRegistryRoot(registry, hkLocalMachine);
+    if (registry.KeyExists(key) && registry.OpenKey(key, false) && registry.ValueExists(name))
+      return RemoveBackslash(registry.ReadString(name));
+  } catch (const Exception&) {
+    // read as missing
+  }
+  return RemoveBackslash(Under(CurrentDriveDir(), underDrive));
 }
 
 template <class E>
@@ -99,11 +113,11 @@ QString ExpandStartupDir() {
 }
 
 QString ExpandProgramFilesDir() {
-  return ProgramFilesValue("ProgramFilesDir", Under(CurrentDriveDir(), "Program Files"));
+  return ProgramFilesValue("ProgramFilesDir", "Program Files");
 }
 
 QString ExpandCommonFilesDir() {
-  return ProgramFilesValue("CommonFilesDir", Under(CurrentDriveDir(), "Program Files/Common Files"));
+  return ProgramFilesValue("CommonFilesDir", "Program Files/Common Files");
 }
 
 QString ExpandMetaVariables(const QString& text, TInstallContainer* component) {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -23,6 +25,13 @@ struct TIdentity {
   dev_t dev = 0;
   ino_t ino = 0;
   bool operator==(const TIdentity&) const = default;
+};
+
+struct TIdentityHash {
+  size_t operator()(const TIdentity& id) const {
+    return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.ino) * 1000003u ^
+                                           static_cast<unsigned long long>(id.dev));
+  }
 };
 
 bool IdentityOf(const char* path, TIdentity& id) {
@@ -65,30 +74,57 @@ bool RefusesWriting(const char* path) {
   return errno == ETXTBSY;
 }
 
+// The fields of a maps line "start-end perms offset major:minor inode path":
+// the file's identity and where its path starts (an empty path for an
+// anonymous mapping); false for a line of another form. Read by hand: a scan
+// of every process reads many thousands of these.
+bool ParseMapsLine(const char* line, TIdentity& id, const char*& path) {
+  const char* p = line;
+  for (int field = 0; field < 3; ++field) {  // range, perms, offset
+    while (*p != '\0' && *p != ' ') ++p;
+    if (*p != ' ') return false;
+    while (*p == ' ') ++p;
+  }
+  char* end = nullptr;
+  const unsigned long major = std::strtoul(p, &end, 16);
+  if (end == p || *end != ':') return false;
+  p = end + 1;
+  const unsigned long minor = std::strtoul(p, &end, 16);
+  if (end == p || *end != ' ') return false;
+  p = end;
+  const unsigned long long inode = std::strtoull(p, &end, 10);
+  if (end == p) return false;
+  for (p = end; *p == ' '; ++p) {
+  }
+  id = {makedev(major, minor), ino_t(inode)};
+  path = p;
+  return true;
+}
+
+// The path of a maps line from its start, without the line's end.
+std::string MapsPath(const char* path) {
+  std::string text(path);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
 // A maps line: "start-end perms offset major:minor inode   path". The device
 // is the one the mapping's file really lives on, which on stacked file
 // systems (overlayfs) differs from what stat reports; a line whose path
 // names the file therefore matches too (stacked file systems keep the
 // inode number of the file beneath).
 bool MapsLineMatches(const char* line, const TIdentity& file) {
-  char perms[8];
-  unsigned long long offset = 0, inode = 0;
-  unsigned major = 0, minor = 0;
-  int pathStart = 0;
-  if (std::sscanf(line, "%*x-%*x %7s %llx %x:%x %llu %n", perms, &offset, &major, &minor, &inode,
-                  &pathStart) < 5)
+  TIdentity id;
+  const char* path = nullptr;
+  if (!ParseMapsLine(line, id, path) || id.ino != file.ino)
     return false;
-  if (ino_t(inode) != file.ino)
-    return false;
-  if (makedev(major, minor) == file.dev)
+  if (id.dev == file.dev)
     return true;
-  std::string path(line + pathStart);
-  while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
-    path.pop_back();
-  if (path.empty() || path[0] != '/')
+  if (*path != '/')
     return false;
   TIdentity mapped;
-  return IdentityOf(path.c_str(), mapped) && mapped == file;
+  return IdentityOf(MapsPath(path).c_str(), mapped) && mapped == file;
 }
 
 bool MapsFile(const std::string& proc, const TIdentity& file) {
@@ -154,4 +190,104 @@ std::vector<TFileUser> FileUsers(const QString& path) {
 
 bool IsFileInUse(const QString& path) {
   return RefusesWriting(QFile::encodeName(path).constData()) || !FileUsers(path).empty();
+}
+
+// ---------------------------------------------------------------------------
+// TOpenFiles.
+
+struct TOpenFiles::TData {
+  bool scanned = false;
+  std::unordered_set<TIdentity, TIdentityHash> files;
+  // Mapped files by inode with the path their mapping names: on stacked
+  // file systems the device of a mapping is not the one stat reports.
+  std::unordered_multimap<ino_t, std::string> mappedByInode;
+
+  void AddMaps(const std::string& proc) {
+    std::unique_ptr<std::FILE, TFileCloser> maps(std::fopen((proc + "/maps").c_str(), "re"));
+    if (!maps)
+      return;
+    char line[8192];
+    TIdentity id, last;
+    const char* path = nullptr;
+    while (std::fgets(line, sizeof line, maps.get())) {
+      // A file's mappings follow each other: each file is taken once.
+      if (!ParseMapsLine(line, id, path) || id.ino == 0 || id == last)
+        continue;
+      last = id;
+      if (files.insert(id).second && *path == '/')
+        mappedByInode.emplace(id.ino, MapsPath(path));
+    }
+  }
+
+  void AddOpened(const std::string& proc) {
+    const std::string fdDir = proc + "/fd";
+    TDir dir(::opendir(fdDir.c_str()));
+    if (!dir)
+      return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      if (!IsPid(entry->d_name))
+        continue;
+      TIdentity opened;
+      if (IdentityOf((fdDir + '/' + entry->d_name).c_str(), opened))
+        files.insert(opened);
+    }
+  }
+
+  void Scan() {
+    files.clear();
+    mappedByInode.clear();
+    scanned = true;
+    TDir proc(::opendir("/proc"));
+    if (!proc)
+      return;
+    while (const dirent* entry = ::readdir(proc.get())) {
+      if (!IsPid(entry->d_name))
+        continue;
+      // Processes of other users whose entries cannot be read give nothing.
+      const std::string dir = std::string("/proc/") + entry->d_name;
+      TIdentity exe;
+      if (IdentityOf((dir + "/exe").c_str(), exe))
+        files.insert(exe);
+      AddMaps(dir);
+      AddOpened(dir);
+    }
+  }
+
+  bool Holds(const TIdentity& file) const {
+    if (files.count(file) != 0)
+      return true;
+    const auto [first, last] = mappedByInode.equal_range(file.ino);
+    for (auto it = first; it != last; ++it) {
+      TIdentity mapped;
+      if (IdentityOf(it->second.c_str(), mapped) && mapped == file)
+        return true;
+    }
+    return false;
+  }
+};
+
+TOpenFiles::TOpenFiles() : data_(std::make_unique<TData>()) {}
+
+TOpenFiles::~TOpenFiles() = default;
+
+void TOpenFiles::Refresh() {
+  data_->Scan();
+}
+
+bool TOpenFiles::Holds(const QString& path) {
+  TIdentity file;
+  if (!IdentityOf(QFile::encodeName(path).constData(), file))
+    return false;
+  if (!data_->scanned)
+    data_->Scan();
+  return data_->Holds(file);
+}
+
+bool IsFileInUse(const QString& path, TOpenFiles& openFiles) {
+  if (RefusesWriting(QFile::encodeName(path).constData()))
+    return true;
+  if (!openFiles.Holds(path))
+    return false;
+  openFiles.Refresh();
+  return openFiles.Holds(path);
 }

@@ -357,6 +357,40 @@ TEST(ProcessStages, AHelperFreedDuringTheWalkIsNotVisited) {
   EXPECT_TRUE(a->Processed());
 }
 
+// A dialog's page broadcasts again while a broadcast is on its way, and the
+// inner one frees dialogs: neither broadcast reaches a freed one, and one
+// put back in its place hears the rest.
+TEST(ProcessStages, ABroadcastInsideABroadcastFreesDialogsNeitherReaches) {
+  TDataModule module(nullptr);
+  auto* top = Make<TGroupLike>(&module, "Top");
+  auto* first = Make<TStageRecorder>(&module, "First", top);
+  auto* second = Make<TStageRecorder>(&module, "Second", top);
+  auto* third = Make<TStageRecorder>(&module, "Third", top);
+  auto* fourth = Make<TStageRecorder>(&module, "Fourth", top);
+  QStringList heard;
+  for (TStageRecorder* r : {third, fourth}) {
+    r->OnMessage = [&heard, r](TInstallContainer*, int code, TObject*) {
+      heard << r->Name() + QString::number(code);
+    };
+  }
+  first->OnMessage = [&](TInstallContainer*, int code, TObject*) {
+    heard << "First" + QString::number(code);
+    if (code == scWelcome) top->BroadcastMessage(top, scReadme, nullptr);
+  };
+  second->OnMessage = [&](TInstallContainer*, int code, TObject*) {
+    heard << "Second" + QString::number(code);
+    if (code != scReadme) return;
+    third->Free();
+    // Out and back in: it stands in the list again and is heard.
+    fourth->SetContainer(nullptr);
+    fourth->SetContainer(top);
+  };
+  top->BroadcastMessage(top, scWelcome, nullptr);
+  EXPECT_EQ(heard, (QStringList{"First-982", "First-977", "Second-977", "Fourth-977", "Second-982",
+                                "Fourth-982"}));
+  EXPECT_EQ(HelperLines(*top), (QStringList{"First:0", "Second:1", "Fourth:2"}));
+}
+
 TEST(ProcessAborts, OtherErrorsLeaveProcess) {
   TDataModule module(nullptr);
   auto* top = Make<TGroupLike>(&module, "Top");

@@ -48,6 +48,8 @@ TEST_P(FilesInUse, AFileIsInUseWhileAProcessUsesIt) {
   const QByteArray before = qxtest::ReadBytes(used);
   const ino_t inode = InodeOf(used);
   EXPECT_FALSE(IsFileInUse(used));
+  TOpenFiles openFiles;
+  EXPECT_FALSE(openFiles.Holds(used));
 
   QStringList arguments{runs                               ? QStringLiteral("run")
                         : GetParam().use == TFileUse::Maps ? QStringLiteral("map")
@@ -71,8 +73,18 @@ TEST_P(FilesInUse, AFileIsInUseWhileAProcessUsesIt) {
     }
     // The other file of the test is not used by the holder.
     EXPECT_EQ(UserWithPid(FileUsers(runs ? data : program), holder.Pid()).has_value(), !runs);
+    // One scan of the processes answers as well.
+    openFiles.Refresh();
+    EXPECT_TRUE(openFiles.Holds(used));
+    EXPECT_TRUE(IsFileInUse(used, openFiles));
+    EXPECT_EQ(openFiles.Holds(runs ? data : program), !runs);
     holder.Stop();
   }
+  // The scan is out of date; the file it shows in use is looked at again,
+  // and the new scan is kept.
+  EXPECT_TRUE(openFiles.Holds(used));
+  EXPECT_FALSE(IsFileInUse(used, openFiles));
+  EXPECT_FALSE(openFiles.Holds(used));
   EXPECT_FALSE(IsFileInUse(used));
   EXPECT_TRUE(FileUsers(used).empty());
   EXPECT_EQ(qxtest::ReadBytes(used), before);
