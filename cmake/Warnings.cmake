@@ -18,6 +18,21 @@ function(qx_library name)
   qx_warnings(${name})
 endfunction()
 
+# The test build of a library's files that carry fault and kill hooks
+# (QX_TEST_HOOKS): objects that a test program links, which stand in for the
+# library's own, so that no program that ships carries a hook or reads a
+# test variable.
+function(qx_test_hooks name base)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(NOT QX_BUILD_TESTS)
+    return()
+  endif()
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_compile_definitions(${name} PUBLIC QX_TEST_HOOKS)
+  target_link_libraries(${name} PUBLIC ${base})
+  qx_warnings(${name})
+endfunction()
+
 # One GoogleTest suite, registered with CTest test by test. Each test may
 # take TIMEOUT seconds (300 unless given); the road tests, named by gtest
 # filters, take their own: ROADS "<filter>=<seconds>" ... A road test is

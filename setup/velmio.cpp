@@ -58,9 +58,10 @@ class TSetupPrompter : public TWizardPrompter {
   }
 };
 
-// The program's host. A test watches a copy by slowing it down: with
-// QX_TEST_COPY_PACE_MS set, the engine's long loops wait that many
-// milliseconds after each block before the messages are handled.
+#ifdef QX_TEST_HOOKS
+// The tests' build of the program's host. A test watches a copy by slowing
+// it down: with QX_TEST_COPY_PACE_MS set, the engine's long loops wait that
+// many milliseconds after each block before the messages are handled.
 class TSetupHost : public TApplicationInstallHost {
  public:
   TSetupHost() : pace_(qEnvironmentVariableIntValue("QX_TEST_COPY_PACE_MS")) {}
@@ -72,6 +73,9 @@ class TSetupHost : public TApplicationInstallHost {
  private:
   int pace_;
 };
+#else
+using TSetupHost = TApplicationInstallHost;
+#endif
 
 }  // namespace
 

@@ -167,7 +167,7 @@ TEST(UndoJournal, APlaybackKilledHalfWayLeavesItsJournalAndTheNextFinishesIt) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QX_TEST_KILL_AT_UNDO"), QStringLiteral("4"));
   runner.setProcessEnvironment(env);
-  runner.start(CarriedRestartRunnerPath(), {});
+  runner.start(QStringLiteral(QX_RUNONCE_HOOKS), {});
   ASSERT_TRUE(runner.waitForFinished(qxtest::WaitMs(qxtest::PeerWaitBoundMs)));
   ASSERT_EQ(runner.exitStatus(), QProcess::CrashExit);
   EXPECT_TRUE(QFileInfo::exists(journal));
