@@ -204,10 +204,9 @@ bool RemoveLoaderFolder(const QString& programPath) {
   const QString folder = LoaderFolderOf(programPath);
   if (folder.isEmpty() || !QDir(folder).removeRecursively())
     return false;
-  // The last folder left for a next login takes the folder of them along.
-  const QString parent = QFileInfo(folder).absolutePath();
-  if (parent == Canonical(ResumeRoot()))
-    QDir().rmdir(parent);
+  // The last folder of them takes the folder of them along (a loader
+  // making its folder meanwhile makes it again).
+  QDir().rmdir(QFileInfo(folder).absolutePath());
   return true;
 }
 

@@ -157,8 +157,10 @@ TEST_F(SelfExtractTest, StartsTheInstallationProgramAndLeavesNothing) {
     const QString self = run.report.at(1).mid(5);
     EXPECT_EQ(QFileInfo(self).fileName(), QStringLiteral("velmio"));
     EXPECT_EQ(QFileInfo(self).dir().dirName().left(6), QStringLiteral("setup-"));
+    // The folder of the loader's folders goes with the last of them.
     EXPECT_EQ(QFileInfo(QFileInfo(self).absolutePath()).absolutePath(),
-              QFileInfo(cache_).canonicalFilePath());
+              QFileInfo(QFileInfo(cache_).absolutePath()).canonicalFilePath() + QStringLiteral("/qx"));
+    EXPECT_FALSE(QFileInfo::exists(cache_));
     EXPECT_EQ(run.report.at(2), QStringLiteral("cwd=") + QFileInfo(build_).canonicalFilePath());
     EXPECT_EQ(run.report.at(3), QStringLiteral("presetup=yes"));
     QStringList expected{QStringLiteral("arg=-esetup.exe"),
