@@ -286,6 +286,7 @@ void TCustomInstall::Run() {
   const QString product = information_->ProductName();
   undoReport_ = UndoKilledRuns(product);
   if (!undoReport_.Empty()) TellEarlierRunUndone(product);
+  made_.Take();
   BeginInstallUndo(product);
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
   InstallUnitState().installRecordKey = GetInstallKey(true);
@@ -317,6 +318,11 @@ void TCustomInstall::Run() {
       SetRebootNeeded(continueOn);
     }
   }
+  // The product's uninstall takes away what the run made, once empty.
+  const QString log = QString::fromLatin1(kUninstallKeyBase) + product;
+  TRegistry logged;
+  logged.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (logged.KeyExists(log)) made_.Record(log);
   // What the run made stays, whether it ends now or at the next login.
   KeepInstallRun();
   TInstallHost* host = CurrentInstallHost();
