@@ -286,6 +286,9 @@ void TCustomInstall::Run() {
   const QString product = information_->ProductName();
   undoReport_ = UndoKilledRuns(product);
   if (!undoReport_.Empty()) TellEarlierRunUndone(product);
+  // A setup kept for a next login whose run was killed there waits for
+  // nothing: it goes, as the loader sweeps its own folders.
+  SweepResumeFolders(InstallExeName());
   made_.Take();
   BeginInstallUndo(product);
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
