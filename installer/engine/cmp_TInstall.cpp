@@ -290,6 +290,10 @@ void TCustomInstall::Run() {
   const QString product = information_->ProductName();
   undoReport_ = UndoKilledRuns(product);
   if (!undoReport_.Empty()) TellEarlierRunUndone(product, undoReport_);
+  // A setup kept for a next login whose run was killed there waits for
+  // nothing: it goes, as the loader sweeps its own folders.
+  SweepResumeFolders(InstallExeName());
+  made_.Take();
   BeginInstallUndo(product);
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
   InstallUnitState().installRecordKey = GetInstallKey(true);
@@ -312,6 +316,11 @@ void TCustomInstall::Run() {
     if (InstallUnitState().installFiles.contains(file)) file->RegisterActiveX();
   }
   if (UnfinishedCount() > 0 || RebootNeeded()) RegisterRunOnce();
+  // The product's uninstall takes away what the run made, once empty.
+  const QString log = QString::fromLatin1(kUninstallKeyBase) + product;
+  TRegistry logged;
+  logged.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (logged.KeyExists(log)) made_.Record(log);
   // What the run made stays, whether it ends now or at the next login: it
   // is committed before any page that a logout could cut short, so that
   // the next login finds a committed run's work.

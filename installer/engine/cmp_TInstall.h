@@ -16,6 +16,7 @@
 // carries out).
 
 #include "installer/engine/InstallHost.h"
+#include "installer/engine/InstallMade.h"
 #include "installer/engine/InstallUndo.h"
 #include "installer/engine/cmp_TInstallContainer_Files.h"
 #include "platform/classes/Persistent.h"
@@ -288,6 +289,8 @@ class TCustomInstall : public TFileContainer {
   QString sourceDir_;
   int unfinishedCount_ = 0;
   TUndoReport undoReport_;
+  // What existed when the run began, for the uninstall log.
+  TInstallMade made_;
 };
 
 // The published form, as a setup script names it.

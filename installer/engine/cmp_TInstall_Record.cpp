@@ -108,8 +108,11 @@ QString TCustomInstall::GetInstallKey(bool create) {
   TRegistry registry;
   registry.SetRootKey(HKEY_LOCAL_MACHINE);
   registry.SetLazyWrite(false);
+  // Only a run that makes its record makes the folder of records: a lookup
+  // that finds none (none can match in a folder that is missing) leaves
+  // nothing behind.
   try {
-    if (!registry.OpenKey(root, true)) return QString();
+    if (!(create ? registry.OpenKey(root, true) : registry.OpenKey(root, false))) return QString();
   } catch (const Exception&) {
     return QString();
   }

@@ -1,6 +1,9 @@
 #include "installer/engine/cmp_TInstall_SelfExtract.h"
 
 #include "installer/engine/routines_Exceptions.h"
+#include "installer/engine/routines_Registry.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ChangeRecorder.h"
 #include "platform/system/SafeMove.h"
@@ -11,10 +14,12 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,10 +209,9 @@ bool RemoveLoaderFolder(const QString& programPath) {
   const QString folder = LoaderFolderOf(programPath);
   if (folder.isEmpty() || !QDir(folder).removeRecursively())
     return false;
-  // The last folder left for a next login takes the folder of them along.
-  const QString parent = QFileInfo(folder).absolutePath();
-  if (parent == Canonical(ResumeRoot()))
-    QDir().rmdir(parent);
+  // The last folder of them takes the folder of them along (a loader
+  // making its folder meanwhile makes it again).
+  QDir().rmdir(QFileInfo(folder).absolutePath());
   return true;
 }
 
@@ -254,4 +258,52 @@ QString MoveToResumeRoot(const QString& folder) {
   WriteMarker(folder, folder);
   QDir(target).removeRecursively();
   throw EAtomicFileError(target, code);
+}
+
+namespace {
+
+// The commands waiting in the RunOnce keys.
+QStringList RunOnceCommands() {
+  QStringList commands;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    TRegistry registry;
+    registry.SetRootKey(root);
+    try {
+      if (!registry.OpenKeyReadOnly(QString::fromLatin1(kRunOnceKey))) continue;
+      TStringList names;
+      registry.GetValueNames(&names);
+      for (int i = 0; i < names.Count(); ++i) commands << registry.ReadString(names.Strings(i));
+    } catch (const Exception&) {
+      // A value of another type names no folder.
+    }
+  }
+  return commands;
+}
+
+}  // namespace
+
+void SweepResumeFolders(const QString& ownProgram) {
+  const QString root = Canonical(ResumeRoot());
+  if (root.isEmpty()) return;
+  const QString own = LoaderFolderOf(ownProgram);
+  const QStringList commands = RunOnceCommands();
+  const QStringList names = QDir(root).entryList({QLatin1String(selfextract::kFolderPrefix) + u'*'},
+                                                 QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : names) {
+    const QString folder = root + u'/' + name;
+    if (folder == own || MarkerName(folder) != folder) continue;
+    // A command names the folder as the run that moved it there did.
+    const QString moved = ResumeRoot() + u'/' + name + u'/';
+    if (std::any_of(commands.begin(), commands.end(), [&](const QString& command) {
+          return command.contains(folder + u'/') || command.contains(moved);
+        }))
+      continue;
+    const QString marker = folder + QLatin1Char('/') + QLatin1String(selfextract::kMarkerName);
+    const int fd = ::open(Native(marker).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // The lock is held while the folder goes: no run can take it meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(folder).removeRecursively();
+    ::close(fd);
+  }
+  QDir().rmdir(root);
 }

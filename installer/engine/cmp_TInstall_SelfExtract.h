@@ -54,5 +54,11 @@ QString StartedSetupOf(const QString& programPath);
 // cannot be made; the old folder then stays as it was.
 QString MoveToResumeRoot(const QString& folder);
 
+// Removes the folders below ResumeRoot() that wait for nothing: the
+// loader's (their marker names them), not ownProgram's, no run holding the
+// marker's lock, and named by no RunOnce command (a resumed run killed at
+// the login left it). The folder of them goes when it is left empty.
+void SweepResumeFolders(const QString& ownProgram);
+
 inline constexpr char kTextCannotCreateSelfExtract[] =
     "Cannot create the self-extracting exe because %s could not be loaded onto %s";

@@ -203,13 +203,18 @@ void OcRemoveStaleTemporaries(const QString& folder) {
       dir.entryList({kTempPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : names) {
     const pid_t writer = TempWriter(name);
-    if (writer == 0 || writer == ::getpid() || !ProcessGone(writer))
+    if (writer == 0)
       continue;
     const QString path = dir.filePath(name);
     const int fd = OpenForSync(path, false);
     if (fd < 0)
       continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    // Its writer holds its lock as long as it writes, whatever became of its
+    // process id (a zombie's, or reused). Only an empty one may be a new
+    // writer's that has not locked it yet: it goes once that process is gone.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+        (st.st_size > 0 || (writer != ::getpid() && ProcessGone(writer))))
       ::unlink(QFile::encodeName(path).constData());
     ::close(fd);
   }

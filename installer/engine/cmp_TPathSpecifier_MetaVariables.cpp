@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QStorageInfo>
 
+#include <functional>
+
 namespace {
 
 constexpr char kTextANil[] = "Cannot expand the %a meta variable because the component is Nil";
@@ -22,9 +24,13 @@ constexpr char kTextCNoContainer[] =
 constexpr char kTextINoInstall[] =
     "Cannot expand the %i meta variable because there is no TInstall component";
 
-QString ShellFolder(const char* value, const QString& def) {
-  return RemoveBackslash(ReadRegString(hkCurrentUser, QString::fromLatin1(kShellFoldersKey),
-                                       QString::fromLatin1(value), def));
+// The default is made only when the value is missing: the "Windows" folder
+// it lies in is made when asked for.
+QString ShellFolder(const char* value, const std::function<QString()>& def) {
+  static const QString missing = QStringLiteral("\x01");
+  const QString found =
+      ReadRegString(hkCurrentUser, QString::fromLatin1(kShellFoldersKey), QString::fromLatin1(value), missing);
+  return RemoveBackslash(found == missing ? def() : found);
 }
 
 QString Under(const QString& dir, const char* rest) {
@@ -97,19 +103,19 @@ QString CurrentDriveDir() {
 }
 
 QString ExpandStartMenuDir() {
-  return ShellFolder("Start Menu", Under(RemoveBackslash(GetWindowsDir()), "Startmen"));
+  return ShellFolder("Start Menu", [] { return Under(RemoveBackslash(GetWindowsDir()), "Startmen"); });
 }
 
 QString ExpandProgramsDir() {
-  return ShellFolder("Programs", Under(ExpandStartMenuDir(), "Programs"));
+  return ShellFolder("Programs", [] { return Under(ExpandStartMenuDir(), "Programs"); });
 }
 
 QString ExpandDesktopDir() {
-  return ShellFolder("Desktop", Under(RemoveBackslash(GetWindowsDir()), "Desktop"));
+  return ShellFolder("Desktop", [] { return Under(RemoveBackslash(GetWindowsDir()), "Desktop"); });
 }
 
 QString ExpandStartupDir() {
-  return ShellFolder("Startup", Under(RemoveBackslash(GetWindowsDir()), "Startup"));
+  return ShellFolder("Startup", [] { return Under(RemoveBackslash(GetWindowsDir()), "Startup"); });
 }
 
 QString ExpandProgramFilesDir() {

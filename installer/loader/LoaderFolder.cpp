@@ -62,12 +62,19 @@ bool NamesItsFolder(int marker, const std::string& folder) {
 
 }  // namespace
 
-TExtractFolder::TExtractFolder(const std::string& root) {
-  if (!MakePath(root))
-    throw TLoaderError(kCannotCreate + root);
-  std::string pattern = root + "/" + selfextract::kFolderPrefix + "XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw TLoaderError(kCannotCreate + pattern);
+TExtractFolder::TExtractFolder(const std::string& root) : root_(root) {
+  // The last run to end removes an empty root: made again when it went
+  // between making it and making the folder in it.
+  std::string pattern;
+  for (int attempt = 0;; ++attempt) {
+    if (!MakePath(root))
+      throw TLoaderError(kCannotCreate + root);
+    pattern = root + "/" + selfextract::kFolderPrefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr)
+      break;
+    if (errno != ENOENT || attempt == 8)
+      throw TLoaderError(kCannotCreate + pattern);
+  }
   path_ = pattern;
   const std::string marker = path_ + "/" + selfextract::kMarkerName;
   // Locked before it names the folder: a sweep never finds it unlocked
@@ -88,6 +95,7 @@ TExtractFolder::~TExtractFolder() {
     for (const std::string& file : *list)
       ::unlink(file.c_str());
   ::rmdir(path_.c_str());
+  ::rmdir(root_.c_str());
   if (marker_ >= 0)
     ::close(marker_);
 }

@@ -30,6 +30,7 @@ class TExtractFolder {
   void Release() { released_ = true; }
 
  private:
+  std::string root_;
   std::string path_;
   int marker_ = -1;
   std::vector<std::string> files_;

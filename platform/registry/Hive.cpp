@@ -25,10 +25,10 @@ namespace {
 constexpr int kSchemaVersion = 1;
 
 // A checkpoint runs once the log holds this many pages; a log restarting
-// after one is cut back to twice that, so on a full disk the next writes
-// reuse the log's space instead of needing more.
+// after one is cut back to its room, twice that, so on a full disk the next
+// writes reuse the log's space instead of needing more.
 constexpr int kCheckpointPages = 64;
-constexpr std::int64_t kLogLimitBytes = 2 * kCheckpointPages * (4096 + 24);
+static_assert(Hive::kLogRoomBytes == 2 * kCheckpointPages * (4096 + 24));
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -62,6 +62,36 @@ bool IsWriteAheadLog(SqliteDb& db) {
   throw SqliteError{errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN,
                     QString::fromLatin1(what) + QStringLiteral(": ") +
                         QString::fromLocal8Bit(std::strerror(errno))};
+}
+
+// Makes the missing folders of path, each the user's alone; the hive's own
+// folder is made the user's alone when it is not.
+bool MakePrivatePath(const QString& path) {
+  const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+  for (qsizetype at = native.indexOf('/', 1);; at = native.indexOf('/', at + 1)) {
+    const QByteArray part = at < 0 ? native : native.left(at);
+    if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (at < 0)
+      break;
+  }
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return false;
+  if ((st.st_mode & 077) != 0 && st.st_uid == ::getuid())
+    ::chmod(native.constData(), 0700);
+  return true;
+}
+
+// A hive file and its side files written by an older program for others to
+// read are made the user's alone.
+void MakePrivate(const QString& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const QByteArray native = QFile::encodeName(file + QLatin1String(suffix));
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+      ::chmod(native.constData(), 0600);
+  }
 }
 
 // A hive under construction: <file>.new-<pid>, with SQLite's side files.
@@ -108,6 +138,9 @@ void CreateHiveFile(const QString& path) {
     if (!IsWriteAheadLog(*db))
       throw SqliteError{SQLITE_CANTOPEN, QStringLiteral("write-ahead logging is not available")};
   }
+  // SQLite gives the log and the index the mode of the database.
+  if (::chmod(QFile::encodeName(temp).constData(), 0600) != 0)
+    FailErrno("the new file cannot be made private");
   const QByteArray from = QFile::encodeName(temp);
   const QByteArray to = QFile::encodeName(path);
   if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ||
@@ -120,6 +153,57 @@ void CreateHiveFile(const QString& path) {
     FailErrno("the new file cannot be linked into place");
 }
 
+// The first connection to open a hive cuts its shared-memory index to three
+// bytes and makes it whole again at once, byte by byte of its pages: on a
+// full disk another program can take the room in between, and the hive
+// cannot be opened, not even to delete. The unix layer of SQLite lets a
+// system call be replaced: cutting an index to three bytes clears it in
+// place instead, which leaves it as SQLite wants it (its room cleared, the
+// index built again from the log) and keeps its room. Only the first
+// connection does that, holding the index's lock that no other one holds.
+using Truncate = int (*)(int, off_t);
+Truncate& RealTruncate() {
+  static Truncate truncate = nullptr;
+  return truncate;
+}
+
+bool IsLogIndex(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t length = ::readlink(link, target, sizeof target);
+  return length > 4 && static_cast<std::size_t>(length) < sizeof target &&
+         std::memcmp(target + length - 4, "-shm", 4) == 0;
+}
+
+int KeepIndexRoom(int fd, off_t length) {
+  struct stat st {};
+  if (length != 3 || !IsLogIndex(fd) || fstat(fd, &st) != 0 || st.st_size < 3)
+    return RealTruncate()(fd, length);
+  static const char zeros[4096] = {};
+  for (off_t at = 0; at < st.st_size;) {
+    const auto chunk = static_cast<std::size_t>(std::min<off_t>(sizeof zeros, st.st_size - at));
+    const ssize_t wrote = ::pwrite(fd, zeros, chunk, at);
+    if (wrote <= 0)
+      return -1;
+    at += wrote;
+  }
+  return 0;
+}
+
+void KeepIndexRoomOnce() {
+  static const bool done = [] {
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    if (unix == nullptr || unix->iVersion < 3 || unix->xGetSystemCall == nullptr)
+      return false;
+    RealTruncate() = reinterpret_cast<Truncate>(unix->xGetSystemCall(unix, "ftruncate"));
+    return RealTruncate() != nullptr &&
+           unix->xSetSystemCall(unix, "ftruncate",
+                                reinterpret_cast<sqlite3_syscall_ptr>(KeepIndexRoom)) == SQLITE_OK;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 QStringList SplitKeyPath(const QString& path) {
@@ -130,21 +214,25 @@ QString FoldName(const QString& name) { return name.toCaseFolded(); }
 
 std::unique_ptr<Hive> Hive::Open(const QString& path) {
   const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath()))
+  if (!MakePrivatePath(info.absolutePath()))
     CannotOpen(path, QStringLiteral("its folder cannot be created"));
+  KeepIndexRoomOnce();
   std::unique_ptr<Hive> hive;
   try {
     RemoveStaleNewFiles(path);
     if (!info.exists())
       CreateHiveFile(path);
+    MakePrivate(path);
     hive.reset(new Hive(path, SqliteDb::Open(path, false)));
     hive->Prepare();
   } catch (const SqliteError& e) {
     CannotOpen(path, e.message);
   }
-  hive->reserve_ = OpenReserve(hive->ReservePath());
+  hive->lock_ = OpenPrivate(hive->LockPath(), O_RDWR | O_CREAT);
+  // The room of an older program, kept beside the hive; the log holds it now.
+  QFile::remove(path + QStringLiteral("-reserve"));
   try {
-    hive->HoldWholeReserve();
+    hive->HoldWholeRoom();
     hive->LockRoom(RoomLock::None);
   } catch (const SqliteError&) {
     // Locked for longer than the busy timeout: the next change tries again.
@@ -153,8 +241,15 @@ std::unique_ptr<Hive> Hive::Open(const QString& path) {
 }
 
 Hive::~Hive() {
-  if (reserve_ >= 0)
-    ::close(reserve_);
+  // Closing would cut the log to nothing and give its room back to the disk.
+  try {
+    db_->Exec("PRAGMA journal_size_limit=-1");
+  } catch (const SqliteError&) {
+  }
+  for (const int fd : {lock_, log_, file_}) {
+    if (fd >= 0)
+      ::close(fd);
+  }
 }
 
 void Hive::Prepare() {
@@ -164,9 +259,10 @@ void Hive::Prepare() {
   if (version > kSchemaVersion)
     throw SqliteError{SQLITE_NOTADB, QStringLiteral("written by a newer program")};
   SetWriteAheadLog();
-  db_->Exec("PRAGMA synchronous=NORMAL");
+  // A deleted value's bytes are overwritten in the file, not left behind.
+  db_->Exec("PRAGMA synchronous=NORMAL;PRAGMA secure_delete=ON");
   const QByteArray limits = "PRAGMA wal_autocheckpoint=" + QByteArray::number(kCheckpointPages) +
-                            ";PRAGMA journal_size_limit=" + QByteArray::number(kLogLimitBytes);
+                            ";PRAGMA journal_size_limit=" + QByteArray::number(kLogRoomBytes);
   db_->Exec(limits.constData());
   int persist = 1;
   sqlite3_file_control(db_->Handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
@@ -438,7 +534,7 @@ void Hive::Checkpoint() {
     db_->Fail(rc);
 }
 
-// The reserve ------------------------------------------------------------------
+// The log's room --------------------------------------------------------------
 
 namespace {
 
@@ -450,18 +546,11 @@ HiveDiskHooks& DiskHooks() {
 int Allocate(int fd, int mode, off_t offset, off_t length) {
   if (DiskHooks().allocate)
     return DiskHooks().allocate(fd, mode, offset, length);
-  if (mode == 0)
-    return posix_fallocate(fd, offset, length);
   return ::fallocate(fd, mode, offset, length) == 0 ? 0 : errno;
 }
 
-void Step(const char* name) {
-  if (DiskHooks().step)
-    DiskHooks().step(name);
-}
-
-// The room lock is on two bytes of the reserve file, per open file, so that
-// it also parts two hives of one process: byte 1 is the lock, byte 0 a gate
+// The room lock is on two bytes of the lock file, per open file, so that it
+// also parts two hives of one process: byte 1 is the lock, byte 0 a gate
 // that a waiting exclusive taker holds, so that new sharers queue behind it
 // (a sharer takes both bytes at once and lets the gate go).
 constexpr off_t kGateByte = 0;
@@ -486,25 +575,30 @@ void Lock(int fd, short type, off_t start, off_t length, const QElapsedTimer& ti
     if (error != EAGAIN && error != EACCES && error != EINTR)
       return;
     if (timer.elapsed() > kSqliteBusyTimeoutMs)
-      throw SqliteError{SQLITE_BUSY, QStringLiteral("the reserve of the hive stays locked")};
+      throw SqliteError{SQLITE_BUSY, QStringLiteral("the room of the hive stays locked")};
     usleep(pause);
     pause = std::min<useconds_t>(pause * 2, 500);
   }
+}
+
+bool Unlinked(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && st.st_nlink == 0;
 }
 
 }  // namespace
 
 void SetHiveDiskHooks(const HiveDiskHooks& hooks) { DiskHooks() = hooks; }
 
-int Hive::OpenReserve(const QString& path) {
-  return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+int Hive::OpenPrivate(const QString& path, int flags) {
+  return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 void Hive::LockRoom(RoomLock kind) {
-  if (reserve_ < 0 || kind == roomLock_)
+  if (lock_ < 0 || kind == roomLock_)
     return;
   if (roomLock_ != RoomLock::None) {
-    TryLock(reserve_, F_UNLCK, kLockByte, 1);
+    TryLock(lock_, F_UNLCK, kLockByte, 1);
     roomLock_ = RoomLock::None;
   }
   if (kind == RoomLock::None)
@@ -512,69 +606,82 @@ void Hive::LockRoom(RoomLock kind) {
   QElapsedTimer timer;
   timer.start();
   if (kind == RoomLock::Shared) {
-    Lock(reserve_, F_RDLCK, kGateByte, 2, timer);
-    TryLock(reserve_, F_UNLCK, kGateByte, 1);
+    Lock(lock_, F_RDLCK, kGateByte, 2, timer);
+    TryLock(lock_, F_UNLCK, kGateByte, 1);
   } else {
-    Lock(reserve_, F_WRLCK, kGateByte, 1, timer);
+    Lock(lock_, F_WRLCK, kGateByte, 1, timer);
     struct Gate {
       int fd;
       ~Gate() { TryLock(fd, F_UNLCK, kGateByte, 1); }
-    } gate{reserve_};
-    Lock(reserve_, F_WRLCK, kLockByte, 1, timer);
+    } gate{lock_};
+    Lock(lock_, F_WRLCK, kLockByte, 1, timer);
   }
   roomLock_ = kind;
 }
 
-bool Hive::ReserveWhole() {
-  struct stat st {};
-  return reserve_ < 0 ||
-         (fstat(reserve_, &st) == 0 && st.st_nlink > 0 && st.st_size >= kReserveBytes);
+int Hive::LogFile() {
+  // A log removed by another program is SQLite's to make again; its room
+  // then goes with the new file.
+  if (Unlinked(log_)) {
+    ::close(log_);
+    log_ = -1;
+  }
+  if (log_ < 0)
+    log_ = OpenPrivate(LogPath(), O_RDWR);
+  return log_;
 }
 
-void Hive::HoldWholeReserve() {
-  // A reserve file removed by someone else is made again; only while
-  // unlocked, as closing the file lets its locks go.
+std::int64_t Hive::LogRoom() {
   struct stat st {};
-  if (roomLock_ == RoomLock::None && reserve_ >= 0 && fstat(reserve_, &st) == 0 &&
-      st.st_nlink == 0) {
-    ::close(reserve_);
-    reserve_ = OpenReserve(ReservePath());
+  const int fd = LogFile();
+  return fd >= 0 && fstat(fd, &st) == 0 ? std::int64_t(st.st_blocks) * 512 : 0;
+}
+
+bool Hive::LogRoomWhole() { return LogFile() < 0 || LogRoom() >= kLogRoomBytes; }
+
+void Hive::HoldWholeRoom() {
+  // A lock file removed by someone else is made again; only while
+  // unlocked, as closing the file lets its locks go.
+  if (roomLock_ == RoomLock::None && Unlinked(lock_)) {
+    ::close(lock_);
+    lock_ = OpenPrivate(LockPath(), O_RDWR | O_CREAT);
   }
   LockRoom(RoomLock::Exclusive);
-  MakeReserveWhole();
+  MakeLogRoomWhole();
 }
 
-void Hive::MakeReserveWhole() {
-  if (ReserveWhole())
+void Hive::MakeLogRoomWhole() {
+  if (LogRoomWhole())
     return;
-  ShrinkLog();
-  if (reserve_ < 0)
-    return;
-  // All of it, else as much as fits, in steps: a part of the room is better
-  // than none.
-  if (Allocate(reserve_, 0, 0, kReserveBytes) == 0)
+  // Beyond the log's end, where its later writes go; all of it, else as
+  // much as fits, in steps: a part of the room is better than none.
+  if (Allocate(log_, FALLOC_FL_KEEP_SIZE, 0, kLogRoomBytes) == 0)
     return;
   constexpr std::int64_t kStep = 16 * 1024;
-  for (std::int64_t size = kStep; size < kReserveBytes; size += kStep) {
-    if (Allocate(reserve_, 0, 0, static_cast<off_t>(size)) != 0)
+  for (std::int64_t size = kStep; size < kLogRoomBytes; size += kStep) {
+    if (Allocate(log_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0)
       break;
   }
 }
 
-void Hive::LendReserve() {
-  struct stat reserve {};
-  if (reserve_ < 0 || fstat(reserve_, &reserve) != 0 || reserve.st_size == 0)
+void Hive::HoldGrowth() {
+  const std::int64_t bytes =
+      QueryInt(*db_, "PRAGMA page_count") * QueryInt(*db_, "PRAGMA page_size");
+  if (file_ < 0)
+    file_ = OpenPrivate(path_, O_RDWR);
+  struct stat st {};
+  if (file_ < 0 || fstat(file_, &st) != 0 || bytes <= st.st_size)
     return;
-  const QByteArray log = QFile::encodeName(path_ + QStringLiteral("-wal"));
-  const int fd = ::open(log.constData(), O_WRONLY | O_CLOEXEC);
-  struct stat end {};
-  const bool lend = fd >= 0 && fstat(fd, &end) == 0;
-  // Next to each other: between the two calls the room is free. Where the log
-  // cannot take it, the room stays free for the delete.
-  if (::ftruncate(reserve_, 0) == 0 && lend)
-    Allocate(fd, FALLOC_FL_KEEP_SIZE, end.st_size, reserve.st_size);
-  if (fd >= 0)
-    ::close(fd);
+  // Allocated beyond the file's end, where the checkpoint writes the pages.
+  const int error = Allocate(file_, FALLOC_FL_KEEP_SIZE, st.st_size, bytes - st.st_size);
+  if (error == ENOSPC || error == EDQUOT)
+    throw SqliteError{SQLITE_FULL, QStringLiteral("database or disk is full"), error};
+}
+
+void Hive::RestartLog() {
+  int logFrames = 0;
+  int done = 0;
+  sqlite3_wal_checkpoint_v2(db_->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &done);
 }
 
 Hive::ChangeScope::ChangeScope(Hive& hive) : hive_(hive) {
@@ -583,11 +690,11 @@ Hive::ChangeScope::ChangeScope(Hive& hive) : hive_(hive) {
   for (bool restored = false;; restored = true) {
     hive.LockRoom(RoomLock::Shared);
     held_ = true;
-    if (restored || hive.ReserveWhole())
+    if (restored || hive.LogRoomWhole())
       return;
     hive.LockRoom(RoomLock::None);
     held_ = false;
-    hive.HoldWholeReserve();
+    hive.HoldWholeRoom();
     hive.LockRoom(RoomLock::None);
   }
 }
@@ -598,22 +705,11 @@ Hive::ChangeScope::~ChangeScope() {
 }
 
 Hive::BorrowScope::BorrowScope(Hive& hive) : hive_(hive) {
-  hive.HoldWholeReserve();
-  hive.LendReserve();
-  Step("lent");
+  hive.HoldWholeRoom();
+  hive.RestartLog();
 }
 
-Hive::BorrowScope::~BorrowScope() {
-  Step("returning");
-  hive_.MakeReserveWhole();
-  hive_.LockRoom(RoomLock::None);
-}
-
-void Hive::ShrinkLog() {
-  int logFrames = 0;
-  int done = 0;
-  sqlite3_wal_checkpoint_v2(db_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done);
-}
+Hive::BorrowScope::~BorrowScope() { hive_.LockRoom(RoomLock::None); }
 
 // The cache -------------------------------------------------------------------
 

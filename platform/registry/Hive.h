@@ -10,10 +10,11 @@
 //     id orders values by creation; (key, folded) is unique.
 // The database runs in WAL mode with synchronous=NORMAL: a committed change
 // survives the process being killed; RegFlushKey checkpoints for durability.
-// The log is checkpointed every few pages and cut back when it restarts, so it
-// stays small beside the database; its file and the shared-memory index are
-// kept when the last connection closes, so a reader can open the hive on a
-// full disk. A new hive file is built whole under a temporary name and linked
+// The log is checkpointed every few pages and cut back to its room when it
+// restarts, so it stays small beside the database; its file (with its room)
+// and the shared-memory index are kept when the last connection closes, so a
+// reader can open the hive, and a deleter delete, on a full disk. The files
+// and the folder are the user's alone. A new hive file is built whole under a temporary name and linked
 // into place, so processes racing to create it all find the same finished
 // database.
 //
@@ -101,20 +102,29 @@ class Hive {
   void DropCache();
   void SetCacheOnly(bool value) { cacheOnly_ = value; }
 
-  // Room for deletes on a full disk: a file of kReserveBytes beside the
-  // hive, taken while the disk has room. Room on the disk is shared with
-  // other processes and programs, so the reserve is handed over under a lock
-  // on that file, held shared by every change (ChangeScope) and exclusive by
-  // a delete that found the disk full (BorrowScope): no change of another
-  // process runs while the reserve is lent. The reserve is lent to the log
-  // as room allocated past its end, where the delete's pages go and no other
-  // program can take it, also when the delete is killed; afterwards the log
-  // is cut back and the reserve taken again. A reserve found short (its
-  // borrower was killed, or the disk had no room) is made whole before the
-  // next change, after the log gave its room back; the room of a reserve is
-  // free for others only between cutting the log and taking it again.
-  static constexpr std::int64_t kReserveBytes = 128 * 1024;
-  QString ReservePath() const { return path_ + QStringLiteral("-reserve"); }
+  // Room for deletes on a full disk: the log's file keeps kLogRoomBytes of
+  // the disk allocated whatever it holds. After a checkpoint the log is
+  // written again from its start in the room it has, never cut below it, so
+  // the room a delete needs is never handed back to the disk, where another
+  // program could take it, nor lost when a process is killed. A log found
+  // short of its room (new, or cut by another program) is given it again,
+  // as far as the disk allows, before the next change. Every change holds a
+  // lock on a file beside the hive shared (ChangeScope); a delete that found
+  // the disk full runs again with it exclusive (BorrowScope), after a
+  // checkpoint that lets the next write start the log again.
+  // A checkpoint must never need more of the disk than the database holds,
+  // else the log could not start again: the room of the pages a change adds
+  // to the database is taken before it commits (HoldGrowth, in its write
+  // transaction), so a change that needs more of a full disk fails there.
+  static constexpr std::int64_t kLogRoomBytes = 2 * 64 * (4096 + 24);
+  QString LockPath() const { return path_ + QStringLiteral("-lock"); }
+  QString LogPath() const { return path_ + QStringLiteral("-wal"); }
+  // The bytes of the disk the log's file holds.
+  std::int64_t LogRoom();
+
+  // Takes the room of the pages the open write transaction adds to the
+  // database; raises SqliteError (SQLITE_FULL) when the disk lacks it.
+  void HoldGrowth();
 
   // The room lock held shared around a change, outside its transaction;
   // within a BorrowScope it takes nothing. Waits at most the busy timeout,
@@ -130,8 +140,8 @@ class Hive {
     Hive& hive_;
     bool held_ = false;
   };
-  // The room lock exclusive and the reserve lent to the log, for a delete run
-  // again on a full disk; the end takes the reserve back.
+  // The room lock exclusive and the log checkpointed so that the next write
+  // starts it again, for a delete run again on a full disk.
   class BorrowScope {
    public:
     explicit BorrowScope(Hive& hive);
@@ -183,17 +193,18 @@ class Hive {
   enum class RoomLock { None, Shared, Exclusive };
   // Takes the room lock as kind (None lets it go).
   void LockRoom(RoomLock kind);
-  static int OpenReserve(const QString& path);
-  // Whether the reserve holds kReserveBytes (true without a reserve file).
-  bool ReserveWhole();
-  // Takes the room lock exclusive and makes the reserve whole.
-  void HoldWholeReserve();
-  // Under the exclusive lock: a short reserve is taken again as far as the
-  // disk allows, after the log gave back its room.
-  void MakeReserveWhole();
-  void LendReserve();
-  // Checkpoints the whole log and cuts it to nothing; errors are dropped.
-  void ShrinkLog();
+  static int OpenPrivate(const QString& path, int flags);
+  // Whether the log holds its room (true without a log file).
+  bool LogRoomWhole();
+  // Takes the room lock exclusive and makes the log's room whole.
+  void HoldWholeRoom();
+  // Gives the log its room as far as the disk allows.
+  void MakeLogRoomWhole();
+  // Copies the whole log into the database and waits until the next write
+  // can start it again; errors are dropped.
+  void RestartLog();
+  // The log's file (opened when first needed), -1 when it cannot be opened.
+  int LogFile();
 
   QString path_;
   std::unique_ptr<SqliteDb> db_;
@@ -204,19 +215,18 @@ class Hive {
   bool cacheOnly_ = false;
   LogHeader stamp_{};
   const volatile std::uint32_t* logIndex_ = nullptr;
-  int reserve_ = -1;  // the reserve file, -1 when it cannot be opened
+  int lock_ = -1;  // the room lock's file, -1 when it cannot be opened
+  int log_ = -1;
+  int file_ = -1;  // the database file, for its growth
   RoomLock roomLock_ = RoomLock::None;
 };
 
 // Seams for the full-disk tests, set by a test and put back by it (a test's
 // disk goes on over resets of the process state).
 struct HiveDiskHooks {
-  // In place of fallocate(2) (mode 0: posix_fallocate) on the reserve and the
-  // log: a disk of a test's own size. Returns 0 or an errno value.
+  // In place of fallocate(2) on the log's room: a disk of a test's own
+  // size. Returns 0 or an errno value.
   int (*allocate)(int fd, int mode, std::int64_t offset, std::int64_t length) = nullptr;
-  // Called at each step of a lent reserve: "lent" (the delete runs next),
-  // "returning" (the delete has run; the reserve is taken back next).
-  void (*step)(const char* name) = nullptr;
 };
 void SetHiveDiskHooks(const HiveDiskHooks& hooks);
 

@@ -102,8 +102,11 @@ std::optional<LONG> InTransaction(KeyTarget target, SqliteTransaction::Kind kind
   if (!hive.KeyAlive(target.ref.key))
     return ERROR_KEY_DELETED;
   const LONG rc = body(hive, target.ref);
-  if (rc == ERROR_SUCCESS)
+  if (rc == ERROR_SUCCESS) {
+    if (kind == SqliteTransaction::Write)
+      hive.HoldGrowth();
     tx.Commit();
+  }
   return rc;
 }
 
@@ -142,7 +145,7 @@ LONG WithKey(HKEY key, REGSAM needed, SqliteTransaction::Kind kind, Body body) {
   }
 }
 
-// A delete: on a full disk it runs again with the hive's reserve lent to it.
+// A delete: on a full disk it runs again with the hive's room held for it.
 template <typename Body>
 LONG Deleting(HKEY key, REGSAM needed, Body body) {
   std::lock_guard guard(RegistryLock());

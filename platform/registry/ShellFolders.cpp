@@ -88,6 +88,7 @@ void SeedHive(Hive& hive, HiveKind kind) {
       if (!hive.Value(key, name))
         hive.SetValue(key, name, v.type, v.data.toUtf8() + '\0');
     }
+    hive.HoldGrowth();
     tx.Commit();
   } catch (const SqliteError& e) {
     // A full disk must not keep readers out; the next process seeds again.

@@ -37,6 +37,26 @@ QStringList Names(TRootKeys root, const QString& key, bool keys) {
 
 QStringList ValueNames(TRootKeys root, const QString& key) { return Names(root, key, false); }
 
+// The values "1", "2", ... of key, in their order.
+QStringList Listed(const QString& key) {
+  QStringList list;
+  for (int i = 1;; ++i) {
+    const QString value = ReadRegString(hkLocalMachine, key, QString::number(i), QString());
+    if (value.isEmpty()) return list;
+    list << value;
+  }
+}
+
+// The root of a key named "HKEY_...\path", and the path.
+std::optional<std::pair<TRootKeys, QString>> SplitMadeKey(const QString& name) {
+  const QString root = name.section(QLatin1Char('\\'), 0, 0);
+  const QString path = name.section(QLatin1Char('\\'), 1);
+  if (path.isEmpty()) return std::nullopt;
+  if (root == QLatin1String("HKEY_LOCAL_MACHINE")) return std::pair{hkLocalMachine, path};
+  if (root == QLatin1String("HKEY_CURRENT_USER")) return std::pair{hkCurrentUser, path};
+  return std::nullopt;
+}
+
 // The "File<n>" values of key, whatever its count says: a run killed after
 // a record but before its count still installed that file.
 QStringList FileRecordNames(const QString& key) {
@@ -242,6 +262,9 @@ TUninstallLog ReadUninstallLog(const QString& key, const QString& product) {
   log.registry = ReadLoggedKeys(key);
   log.uninstaller = UninstallProgramOf(
       ReadRegString(hkLocalMachine, key, QStringLiteral("UninstallString"), QString()), product);
+  log.made = !Names(hkLocalMachine, key + QStringLiteral("\\Made"), true).isEmpty();
+  log.madeKeys = Listed(key + QStringLiteral("\\Made\\Keys"));
+  log.madeFolders = Listed(key + QStringLiteral("\\Made\\Folders"));
   return log;
 }
 
@@ -313,7 +336,7 @@ TFileStep RemoveLoggedFile(const TUninstallLog& log, const TLoggedFile& file,
   return step;
 }
 
-std::optional<TKeptKey> RemoveLoggedKey(const TLoggedKey& logged) {
+std::optional<TKeptKey> RemoveLoggedKey(const TUninstallLog& log, const TLoggedKey& logged) {
   TRegistry registry;
   SetRegistryRoot(registry, logged.root);
   if (!registry.OpenKey(logged.key, false)) return std::nullopt;
@@ -322,7 +345,8 @@ std::optional<TKeptKey> RemoveLoggedKey(const TLoggedKey& logged) {
   const bool empty = registry.GetKeyInfo(info) && info.NumSubKeys == 0 && info.NumValues == 0;
   if (empty) {
     registry.CloseKey();
-    registry.DeleteKey(logged.key);
+    const QString name = RootName(logged.root) + QStringLiteral("\\") + KeyPath(logged.key);
+    if (!log.made || log.madeKeys.contains(name, Qt::CaseInsensitive)) registry.DeleteKey(logged.key);
     return std::nullopt;
   }
   TKeptKey kept;
@@ -334,4 +358,30 @@ std::optional<TKeptKey> RemoveLoggedKey(const TLoggedKey& logged) {
   registry.GetValueNames(&names);
   for (int i = 0; i < names.Count(); ++i) kept.values << names.Strings(i);
   return kept;
+}
+
+void RemoveMadeWhenEmpty(const TUninstallLog& log) {
+  const auto deepestFirst = [](QStringList list, QChar separator) {
+    std::stable_sort(list.begin(), list.end(), [&](const QString& a, const QString& b) {
+      return a.count(separator) > b.count(separator);
+    });
+    return list;
+  };
+  for (const QString& name : deepestFirst(log.madeKeys, QLatin1Char('\\'))) {
+    const auto key = SplitMadeKey(name);
+    if (!key) continue;
+    try {
+      TRegistry registry;
+      SetRegistryRoot(registry, key->first);
+      if (!registry.OpenKeyReadOnly(key->second)) continue;
+      TRegKeyInfo info;
+      const bool empty = registry.GetKeyInfo(info) && info.NumSubKeys == 0 && info.NumValues == 0;
+      registry.CloseKey();
+      if (empty) registry.DeleteKey(key->second);
+    } catch (const Exception&) {
+      // A key that cannot go stays, as a folder that is not empty does.
+    }
+  }
+  for (const QString& folder : deepestFirst(log.madeFolders, QLatin1Char('/')))
+    QDir().rmdir(folder);
 }

@@ -76,6 +76,12 @@ struct TUninstallLog {
   QList<TLoggedKey> registry;
   // From "UninstallString"; empty when it does not end with the product.
   QString uninstaller;
+  // The keys ("HKEY_LOCAL_MACHINE\...") and folders the product's installs
+  // made ("Made", installer/engine/InstallMade.h); made is false for a log
+  // written before installs told them, where every empty logged key goes.
+  bool made = false;
+  QStringList madeKeys;
+  QStringList madeFolders;
 };
 
 TUninstallLog ReadUninstallLog(const QString& key, const QString& product);
@@ -114,6 +120,11 @@ struct TKeptKey {
   QStringList values;
 };
 
-// Deletes the key's logged values, and the key when they were all it held;
+// Deletes the key's logged values, and the key when they were all it held
+// and an install made it (a key that was there before stays, empty);
 // otherwise what it still holds. Nothing when the key is not there.
-std::optional<TKeptKey> RemoveLoggedKey(const TLoggedKey& logged);
+std::optional<TKeptKey> RemoveLoggedKey(const TUninstallLog& log, const TLoggedKey& logged);
+
+// Removes the keys and folders the product's installs made that are empty
+// now, the deepest first; never raises.
+void RemoveMadeWhenEmpty(const TUninstallLog& log);

@@ -298,7 +298,7 @@ class TRemoval {
       return a.key.count(QLatin1Char('\\')) > b.key.count(QLatin1Char('\\'));
     });
     for (const TLoggedKey& key : keys) {
-      if (const auto kept = RemoveLoggedKey(key)) ReportKeptKey(*kept, report_);
+      if (const auto kept = RemoveLoggedKey(log_, key)) ReportKeptKey(*kept, report_);
       Step();
     }
   }
@@ -435,6 +435,10 @@ int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& p
   const QString again = log.uninstaller.isEmpty()
                             ? QString()
                             : QStringLiteral(": %1 %2").arg(log.uninstaller, product);
+  TUninstallLog made;
+  made.made = log.made;
+  made.madeKeys = log.madeKeys;
+  made.madeFolders = log.madeFolders;
   // A file that could not go keeps the log, so that a second run finishes.
   if (!TRemoval(std::move(log), request, report).Run()) {
     report.Err(QStringLiteral("The uninstall information was kept; run the uninstaller again") +
@@ -449,6 +453,7 @@ int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& p
     throw ERegistryException(QStringLiteral("The uninstall information cannot be removed: %1")
                                  .arg(RegErrorText(rc)),
                              rc);
+  RemoveMadeWhenEmpty(made);
   if (!report.SomethingKept()) {
     out << product << " was removed." << Qt::endl;
     report.Show(QStringLiteral("%1 poistettiin.").arg(product));

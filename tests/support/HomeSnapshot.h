@@ -1,7 +1,8 @@
 #pragma once
 // What a person has in the home, to compare before and after: every file
-// below a folder with its contents' hash (the registry's databases left
-// out) and every registry value of every hive, value for value.
+// below a folder with its contents' hash and every folder (the registry's
+// databases and the runtime folder left out), and every registry key and
+// value of every hive, value for value.
 
 #include "platform/registry/RegistryApi.h"
 
@@ -17,10 +18,12 @@ namespace qxtest {
 
 using THomeState = std::map<QString, QByteArray>;
 
-// "<root>\<key>\"<name>" -> type and data, below key of root.
+// "<root>\<key>\"<name>" -> type and data, and "<root>\<key>\" -> "key",
+// for key and below of root.
 inline void AddRegistryValues(HKEY root, const QString& rootName, const QString& path, THomeState& out) {
   HKEY key{};
   if (RegOpenKeyEx(root, path, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (!path.isEmpty()) out[rootName + u'\\' + path + u'\\'] = "key";
   QString name;
   DWORD type = 0;
   QByteArray data;
@@ -41,14 +44,22 @@ inline THomeState RegistryState() {
   return state;
 }
 
-// Every file below folder (links included) with its hash, and the registry.
+// Every file below folder (links included) with its hash, every folder
+// below it ("<path>/"), and the registry.
 inline THomeState HomeState(const QString& folder) {
   THomeState state = RegistryState();
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/';
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString file = it.next();
-    if (file.contains(QStringLiteral("/qx/registry/")) || file.startsWith(runtime)) continue;
+    const bool folderEntry = it.fileInfo().isDir() && !it.fileInfo().isSymLink();
+    const QString entry = folderEntry ? file + u'/' : file;
+    if (entry.contains(QStringLiteral("/qx/registry/")) || entry.startsWith(runtime)) continue;
+    if (folderEntry) {
+      state[entry] = "folder";
+      continue;
+    }
     QFile f(file);
     state[file] = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
                                               : QByteArray("<unreadable>");

@@ -5,7 +5,9 @@
 
 #include "installer/engine/cmp_TOndxCompress_Files.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,23 +131,35 @@ TEST_F(OcCrashTest, AKilledExtractionDamagesNothingAndItsTemporariesAreCleared) 
   EXPECT_GT(roundsWithLeftovers, 0);
 }
 
-TEST_F(OcCrashTest, TemporariesOfLiveWritersAndOtherFilesStay) {
-  // A writer that is alive (the parent of this process), a file of another
-  // form, and a dead writer's temporary.
-  const QString live = out_ + QStringLiteral("/.~oc%1-AAAA.tmp").arg(::getppid());
-  const QString other = out_ + QStringLiteral("/.~ocnotapid.tmp");
-  const pid_t dead = ::fork();
-  if (dead == 0)
+// Whether a temporary's writer still writes is told by the lock it holds,
+// not by the process id in its name: a zombie's partial temporary and one
+// whose id was taken by another process go; a locked one and a file of
+// another form stay.
+TEST_F(OcCrashTest, ATemporaryStaysWhileItsWriterHoldsItsLock) {
+  const pid_t zombie = ::fork();
+  if (zombie == 0)
     ::_exit(0);
-  ASSERT_GT(dead, 0);
-  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
-  const QString stale = out_ + QStringLiteral("/.~oc%1-BBBB.tmp").arg(dead);
-  for (const QString& f : {live, other, stale})
-    qxtest::WriteBytes(f, "x");
+  ASSERT_GT(zombie, 0);
+  siginfo_t info {};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);
+  const QString ofZombie = out_ + QStringLiteral("/.~oc%1-AAAA.tmp").arg(zombie);
+  const QString reused = out_ + QStringLiteral("/.~oc%1-BBBB.tmp").arg(::getppid());
+  const QString locked = out_ + QStringLiteral("/.~oc%1-CCCC.tmp").arg(::getppid());
+  const QString other = out_ + QStringLiteral("/.~ocnotapid.tmp");
+  for (const QString& f : {ofZombie, reused, locked, other})
+    qxtest::WriteBytes(f, QByteArray(100000, 'p'));
+  const int writer = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
   OcRemoveStaleTemporaries(out_);
-  EXPECT_TRUE(QFile::exists(live));
+  EXPECT_FALSE(QFile::exists(ofZombie));
+  EXPECT_FALSE(QFile::exists(reused));
+  EXPECT_TRUE(QFile::exists(locked));
   EXPECT_TRUE(QFile::exists(other));
-  EXPECT_FALSE(QFile::exists(stale));
+  ::close(writer);
+  ASSERT_EQ(::waitpid(zombie, nullptr, 0), zombie);
+  OcRemoveStaleTemporaries(out_);
+  EXPECT_FALSE(QFile::exists(locked));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "installer/engine/cmp_TOndxCompress.h"
 #include "installer/engine/routines_Exceptions.h"
+#include "installer/engine/routines_Registry.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,6 +16,10 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,8 +162,10 @@ TEST_F(SelfExtractTest, StartsTheInstallationProgramAndLeavesNothing) {
     const QString self = run.report.at(1).mid(5);
     EXPECT_EQ(QFileInfo(self).fileName(), QStringLiteral("velmio"));
     EXPECT_EQ(QFileInfo(self).dir().dirName().left(6), QStringLiteral("setup-"));
+    // The folder of the loader's folders goes with the last of them.
     EXPECT_EQ(QFileInfo(QFileInfo(self).absolutePath()).absolutePath(),
-              QFileInfo(cache_).canonicalFilePath());
+              QFileInfo(QFileInfo(cache_).absolutePath()).canonicalFilePath() + QStringLiteral("/qx"));
+    EXPECT_FALSE(QFileInfo::exists(cache_));
     EXPECT_EQ(run.report.at(2), QStringLiteral("cwd=") + QFileInfo(build_).canonicalFilePath());
     EXPECT_EQ(run.report.at(3), QStringLiteral("presetup=yes"));
     QStringList expected{QStringLiteral("arg=-esetup.exe"),
@@ -285,6 +292,40 @@ TEST_F(SelfExtractTest, OnlyTheLoadersFolderIsRemoved) {
   }
   EXPECT_TRUE(RemoveLoaderFolder(made + QStringLiteral("/velmio")));
   EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+// A setup kept for a next login goes once it waits for nothing: no RunOnce
+// command names it and no run holds its marker's lock.
+TEST_F(SelfExtractTest, ResumeFoldersThatWaitForNothingAreSwept) {
+  const auto marked = [](const QString& name, const QString& names) {
+    const QString folder = ResumeRoot() + QStringLiteral("/setup-") + name;
+    qxtest::WriteBytes(folder + QStringLiteral("/velmio"), "x");
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    qxtest::WriteBytes(folder + QStringLiteral("/.qx-loader"),
+                       QFile::encodeName(names.isEmpty() ? real : names) + "\n");
+    return real;
+  };
+  const QString orphan = marked(QStringLiteral("orphan"), {});
+  const QString waiting = marked(QStringLiteral("wait"), {});
+  const QString busy = marked(QStringLiteral("busy"), {});
+  const QString own = marked(QStringLiteral("own"), {});
+  const QString foreign = marked(QStringLiteral("other"), orphan);
+  WriteRegString(hkLocalMachine, QString::fromLatin1(kRunOnceKey), QStringLiteral("OndrixUnfinished"),
+                 u'"' + waiting + QStringLiteral("/velmio\" -r -s/x"));
+  const int lock = ::open(QFile::encodeName(busy + QStringLiteral("/.qx-loader")).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+  SweepResumeFolders(own + QStringLiteral("/velmio"));
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  for (const QString& kept : {waiting, busy, own, foreign})
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/velmio"))) << kept.toStdString();
+
+  ::close(lock);
+  for (const QString& gone : {waiting, own, foreign}) QDir(gone).removeRecursively();
+  SweepResumeFolders(QString());
+  EXPECT_FALSE(QFileInfo::exists(busy));
+  EXPECT_FALSE(QFileInfo::exists(ResumeRoot()));
 }
 
 TEST_F(SelfExtractTest, MissingPartsFailTheWriteAndKeepTheLoader) {

@@ -11,9 +11,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -46,7 +49,37 @@ INSTANTIATE_TEST_SUITE_P(Disks, RegistryFullDisk,
                                         QStringLiteral("cannot mount a tmpfs here (") +      \
                                             name.Error() + QStringLiteral(")"));
 
-QString ReservePath() { return RegistryFolder() + QStringLiteral("/HKCU.sqlite-reserve"); }
+QString HivePath() { return RegistryFolder() + QStringLiteral("/HKCU.sqlite"); }
+
+// The bytes of the disk that a file holds.
+std::int64_t Held(const QString& file) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? std::int64_t(st.st_blocks) * 512 : 0;
+}
+
+std::int64_t LogRoom() { return Held(HivePath() + QStringLiteral("-wal")); }
+
+// Another program on the disk, appending to its own file whatever room comes
+// free, from when the disk is full until the object goes.
+class Appender {
+ public:
+  explicit Appender(const QString& file)
+      : child_(regtest::StartChild({QStringLiteral("append"), file})) {
+    QByteArray output;
+    while (!output.contains("appending") && child_->waitForReadyRead(regtest::kChildWaitMs))
+      output += child_->readAllStandardOutput();
+    EXPECT_TRUE(output.contains("appending")) << child_->readAllStandardError().toStdString();
+  }
+  ~Appender() {
+    child_->kill();
+    child_->waitForFinished(regtest::kChildWaitMs);
+  }
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+
+ private:
+  std::unique_ptr<QProcess> child_;
+};
 
 // Another process reading the values c0 .. c<count-1>; its exit code.
 int CheckFromAnotherProcess(int count) {
@@ -68,6 +101,12 @@ void WriteValues(TRegistry& reg, int count) {
 void ExpectValues(TRegistry& reg, int count) {
   for (int i = 0; i < count; ++i)
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("c%1").arg(i)), i);
+}
+
+// A write that makes the database larger: it needs more of the disk.
+void WriteGrowing(TRegistry& reg) {
+  const QByteArray data(64 * 1024, 'g');
+  reg.WriteBinaryData(QStringLiteral("grown"), data.constData(), data.size());
 }
 
 // The registry error a call raises; fails the test when it raises none.
@@ -132,9 +171,9 @@ TEST_P(RegistryFullDisk, WritesFailDeletesGoThroughAndReadersKeepReading) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kKey, false));
   ExpectValues(reg, kCount);
-  const ERegistryException set = RaisedBy([&] { reg.WriteInteger(QStringLiteral("c1"), -1); });
+  const ERegistryException set = RaisedBy([&] { WriteGrowing(reg); });
   EXPECT_EQ(set.ErrorCode(), ERROR_DISK_FULL);
-  EXPECT_EQ(set.Message(), QStringLiteral("Failed to set data for 'c1'") + kFull);
+  EXPECT_EQ(set.Message(), QStringLiteral("Failed to set data for 'grown'") + kFull);
   // Deleting needs no more of the disk: values and keys go, again and again,
   // and a write still does not fit afterwards.
   EXPECT_TRUE(reg.DeleteValue(QStringLiteral("d0")));
@@ -144,8 +183,8 @@ TEST_P(RegistryFullDisk, WritesFailDeletesGoThroughAndReadersKeepReading) {
   EXPECT_TRUE(reg.DeleteKey(QStringLiteral("Gone")));
   EXPECT_FALSE(reg.KeyExists(kKey + QStringLiteral("\\Gone")));
   EXPECT_TRUE(reg.DeleteValue(QStringLiteral("d2")));
-  EXPECT_EQ(RaisedBy([&] { reg.WriteInteger(QStringLiteral("c1"), -1); }).ErrorCode(),
-            ERROR_DISK_FULL);
+  EXPECT_EQ(RaisedBy([&] { WriteGrowing(reg); }).ErrorCode(), ERROR_DISK_FULL);
+  EXPECT_FALSE(reg.ValueExists(QStringLiteral("grown")));
   ExpectValues(reg, kCount);
   EXPECT_TRUE(reg.ValueExists(QStringLiteral("d3")));
 
@@ -166,114 +205,105 @@ TEST_P(RegistryFullDisk, WritesFailDeletesGoThroughAndReadersKeepReading) {
   EXPECT_FALSE(reg.ValueExists(QStringLiteral("c0")));
 }
 
-// Two to four processes deleting at once on a full disk, each its own values:
-// every delete goes through, and the reserve is whole afterwards.
+// One, two or four processes deleting at once on a full disk, each its own
+// values, while another program takes every byte that comes free: every
+// delete goes through, and the log keeps its room.
 class RegistryFullDiskDeleters : public testing::TestWithParam<std::tuple<DiskKind, int>> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, RegistryFullDiskDeleters,
-    testing::Combine(testing::Values(DiskKind::Mounted, DiskKind::Hooked), testing::Values(2, 3, 4)),
+    testing::Combine(testing::Values(DiskKind::Mounted, DiskKind::Hooked), testing::Values(1, 2, 4)),
     [](const testing::TestParamInfo<std::tuple<DiskKind, int>>& row) {
       return std::string(KindName(std::get<0>(row.param))) + "_" +
              std::to_string(std::get<1>(row.param)) + "Processes";
     });
 
-TEST_P(RegistryFullDiskDeleters, EveryDeleteGoesThrough) {
+void WriteDeletersValues(int processes, int count) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  for (int p = 0; p < processes; ++p)
+    for (int i = 0; i < count; ++i)
+      reg.WriteInteger(QStringLiteral("p%1_%2").arg(p).arg(i), i);
+}
+
+void ExpectNoValuesLeft() {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+  TRegKeyInfo info;
+  ASSERT_TRUE(reg.GetKeyInfo(info));
+  EXPECT_EQ(info.NumValues, 0);
+  EXPECT_GE(LogRoom(), Hive::kLogRoomBytes);
+}
+
+TEST_P(RegistryFullDiskDeleters, EveryDeleteGoesThroughWhileAnotherProgramWrites) {
   constexpr int kDeletes = 1500;
   const auto [kind, processes] = GetParam();
   QX_TEST_DISK(disk, kind, 2 * 1024 * 1024);
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kKey, true));
-    for (int p = 0; p < processes; ++p)
-      for (int i = 0; i < kDeletes; ++i)
-        reg.WriteInteger(QStringLiteral("p%1_%2").arg(p).arg(i), i);
-  }
+  WriteDeletersValues(processes, kDeletes);
   ResetProcessState();
   disk.Fill();
+  const Appender other(disk.Path() + QStringLiteral("/other"));
 
   regtest::Race race(qxtest::TempPath(QStringLiteral("go")));
   for (int p = 0; p < processes; ++p)
     race.Add({QStringLiteral("delete"), QStringLiteral("p%1_").arg(p), QString::number(kDeletes)});
   race.Go();
   race.ExpectAllFinishedCleanly();
-
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
-  TRegKeyInfo info;
-  ASSERT_TRUE(reg.GetKeyInfo(info));
-  EXPECT_EQ(info.NumValues, 0);
-  EXPECT_EQ(QFileInfo(ReservePath()).size(), Hive::kReserveBytes);
+  ExpectNoValuesLeft();
 }
 
-// A deleter killed at a step of a lent reserve on a full disk, whose free
-// room another program then takes: the reserve is whole again before the
-// next delete needs it, whether the next process had the hive open (its
-// change makes the reserve whole first, and a write still finds the disk
-// full) or opens it then; its deletes go through and nothing else is lost.
-class RegistryFullDiskKilled
-    : public testing::TestWithParam<std::tuple<DiskKind, const char*, bool>> {};
+// Deleters on a full disk, one of them killed in the middle of its deletes,
+// while another program takes every byte that comes free: the next deleter
+// deletes what the killed one left, every other delete goes through and
+// nothing else is lost.
+class RegistryFullDiskKilled : public testing::TestWithParam<std::tuple<DiskKind, int>> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, RegistryFullDiskKilled,
-    testing::Combine(testing::Values(DiskKind::Mounted, DiskKind::Hooked),
-                     testing::Values("lent", "returning"), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<DiskKind, const char*, bool>>& row) {
-      return std::string(KindName(std::get<0>(row.param))) + "_" + std::get<1>(row.param) +
-             (std::get<2>(row.param) ? "_NextHadItOpen" : "_NextOpensIt");
+    testing::Combine(testing::Values(DiskKind::Mounted, DiskKind::Hooked), testing::Values(1, 2)),
+    [](const testing::TestParamInfo<std::tuple<DiskKind, int>>& row) {
+      return std::string(KindName(std::get<0>(row.param))) + "_" +
+             std::to_string(std::get<1>(row.param)) + "Deleters";
     });
 
-TEST_P(RegistryFullDiskKilled, TheReserveIsWholeForTheNextDeletes) {
-  constexpr int kCount = 20;
-  const auto [kind, step, hadItOpen] = GetParam();
-  QX_TEST_DISK(disk, kind, 1024 * 1024);
+TEST_P(RegistryFullDiskKilled, TheNextDeleterStillSucceeds) {
+  constexpr int kDeletes = 1500;
+  const auto [kind, processes] = GetParam();
+  QX_TEST_DISK(disk, kind, 2 * 1024 * 1024);
+  WriteDeletersValues(processes, kDeletes);
   {
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kKey, true));
-    for (int i = 0; i < kCount; ++i) {
-      reg.WriteInteger(QStringLiteral("k%1").arg(i), i);
-      reg.WriteInteger(QStringLiteral("j%1").arg(i), i);
-    }
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    reg.WriteInteger(QStringLiteral("kept"), 7);
   }
   ResetProcessState();
   TRegistry reg;
-  if (hadItOpen) {
-    ASSERT_TRUE(reg.OpenKey(kKey, false));
-  }
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
   disk.Fill();
+  const Appender other(disk.Path() + QStringLiteral("/other"));
 
-  // The first delete finds the disk full and borrows the reserve; its process
-  // stops at the step and is killed there.
-  auto killed =
-      regtest::StartChild({QStringLiteral("stop"), QLatin1String(step), QStringLiteral("k"),
-                           QString::number(kCount)});
-  const QByteArray stopped = QByteArray("stopped ") + step;
+  regtest::Race race(qxtest::TempPath(QStringLiteral("go")));
+  for (int p = 1; p < processes; ++p)
+    race.Add({QStringLiteral("delete"), QStringLiteral("p%1_").arg(p), QString::number(kDeletes)});
+  auto killed = regtest::StartChild({QStringLiteral("delete"), qxtest::TempPath(QStringLiteral("go")),
+                                     QStringLiteral("p0_"), QString::number(kDeletes)});
+  race.Go();
+  // Killed once it is half-way, wherever it stands then.
+  const QByteArray halfWay = QByteArray::number(kDeletes / 2) + '\n';
   QByteArray output;
-  while (!output.contains(stopped) && killed->waitForReadyRead(regtest::kChildWaitMs))
+  while (!output.contains(halfWay) && killed->waitForReadyRead(regtest::kChildWaitMs))
     output += killed->readAllStandardOutput();
-  ASSERT_TRUE(output.contains(stopped)) << killed->readAllStandardError().toStdString();
+  ASSERT_TRUE(output.contains(halfWay)) << killed->readAllStandardError().toStdString();
   killed->kill();
   ASSERT_TRUE(killed->waitForFinished(regtest::kChildWaitMs));
-  disk.Fill();
+  race.ExpectAllFinishedCleanly();
 
-  if (hadItOpen) {
-    EXPECT_EQ(RaisedBy([&] { reg.WriteInteger(QStringLiteral("new"), 1); }).ErrorCode(),
-              ERROR_DISK_FULL);
-    for (int i = 0; i < kCount; ++i)
-      EXPECT_EQ(RegDeleteValue(reg.CurrentKey(), QStringLiteral("j%1").arg(i)), ERROR_SUCCESS);
-  } else {
-    const QString go = qxtest::TempPath(QStringLiteral("go"));
-    qxtest::WriteBytes(go, QByteArray());
-    regtest::RunChild(
-        {QStringLiteral("delete"), go, QStringLiteral("j"), QString::number(kCount)});
-    ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
-  }
-  EXPECT_EQ(QFileInfo(ReservePath()).size(), Hive::kReserveBytes);
-  for (int i = 1; i < kCount; ++i) {
-    EXPECT_EQ(reg.ReadInteger(QStringLiteral("k%1").arg(i)), i);
-    EXPECT_FALSE(reg.ValueExists(QStringLiteral("j%1").arg(i)));
-  }
-  EXPECT_FALSE(reg.ValueExists(QStringLiteral("new")));
+  regtest::RunChild({QStringLiteral("finish"), QStringLiteral("p0_"), QString::number(kDeletes)});
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("kept")), 7);
+  reg.CloseKey();
+  EXPECT_TRUE(reg.OpenKey(kKey, false));
+  EXPECT_TRUE(reg.DeleteValue(QStringLiteral("kept")));
+  ExpectNoValuesLeft();
 }
 
 }  // namespace

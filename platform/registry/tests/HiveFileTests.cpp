@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,46 @@ TEST(HiveSeeding, UserShellFoldersAreExpandStrings) {
   EXPECT_EQ(reg.GetDataType(QStringLiteral("Desktop")), rdExpandString);
   ASSERT_TRUE(reg.OpenKeyReadOnly(QString::fromLatin1(kShell)));
   EXPECT_EQ(reg.GetDataType(QStringLiteral("Desktop")), rdString);
+}
+
+}  // namespace
+
+namespace {
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A deleted key's values are gone from the hive's bytes, not only from its
+// tables; the hive and its side files are the user's alone, also when an
+// older program made them readable to others.
+TEST(HiveFiles, DeletedKeyLeavesNoBytesAndFilesArePrivate) {
+  const QString secret = QStringLiteral("qx-secret-value-%1").arg(QLatin1String("7Zq"));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Kept"), true));
+    reg.WriteString(QStringLiteral("kept"), QStringLiteral("kept-value"));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Gone\\Deeper"), true));
+    for (int i = 0; i < 20; ++i)
+      reg.WriteString(QStringLiteral("v%1").arg(i), secret);
+  }
+  ResetProcessState();
+  const QString path = HivePath("HKCU.sqlite");
+  ASSERT_TRUE(qxtest::ReadBytes(path).contains(secret.toUtf8()));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(RegistryFolder()).constData(), 0755), 0);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.DeleteKey(QStringLiteral("\\Software\\Gone")));
+  }
+  ResetProcessState();
+  const QByteArray bytes = qxtest::ReadBytes(path);
+  EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+  EXPECT_TRUE(bytes.contains("kept-value"));
+  EXPECT_EQ(ModeOf(RegistryFolder()), 0700u);
+  for (const char* suffix : {"", "-wal", "-shm", "-lock"})
+    EXPECT_EQ(ModeOf(path + QLatin1String(suffix)), 0600u) << suffix;
 }
 
 }  // namespace

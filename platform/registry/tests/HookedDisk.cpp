@@ -184,7 +184,7 @@ sqlite3_vfs& DiskVfs() {
 
 }  // namespace
 
-void StartHookedDisk(const QString& folder, std::int64_t bytes, void (*step)(const char* name)) {
+void StartHookedDisk(const QString& folder, std::int64_t bytes) {
   HookedDisk& disk = Hooked();
   char real[PATH_MAX];
   const QByteArray native = QFile::encodeName(folder);
@@ -193,7 +193,7 @@ void StartHookedDisk(const QString& folder, std::int64_t bytes, void (*step)(con
   disk.lock = ::open((disk.folder + '/' + kLockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
                      0600);
   sqlite3_vfs_register(&DiskVfs(), 1);
-  SetHiveDiskHooks(HiveDiskHooks{HookedAllocate, step});
+  SetHiveDiskHooks(HiveDiskHooks{HookedAllocate});
 }
 
 void EndHookedDisk() {
@@ -222,13 +222,12 @@ void FillHookedDisk(int fd) {
     posix_fallocate(fd, st.st_size, room);
 }
 
-void UseDiskOfEnvironment(void (*step)(const char* name)) {
+bool UseDiskOfEnvironment() {
   const QByteArray folder = qgetenv(kDiskVariable);
-  if (folder.isEmpty()) {
-    SetHiveDiskHooks(HiveDiskHooks{nullptr, step});
-    return;
-  }
-  StartHookedDisk(QFile::decodeName(folder), qgetenv(kBytesVariable).toLongLong(), step);
+  if (folder.isEmpty())
+    return false;
+  StartHookedDisk(QFile::decodeName(folder), qgetenv(kBytesVariable).toLongLong());
+  return true;
 }
 
 }  // namespace regtest

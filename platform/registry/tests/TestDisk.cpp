@@ -39,7 +39,7 @@ TestDisk::TestDisk(DiskKind kind, std::int64_t bytes) : kind_(kind) {
     if (!MountTmpfs(path_, bytes, &error_))
       return;
   } else {
-    StartHookedDisk(path_, bytes, nullptr);
+    StartHookedDisk(path_, bytes);
     SetHookedDiskEnvironment(true);
   }
   qputenv("XDG_DATA_HOME", QFile::encodeName(path_));

@@ -126,3 +126,37 @@ TEST(AtomicFile, TemporariesOfDeadWritersAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rename that fails (the name is a folder's; a file that must not be
+// replaced is there) raises with the system's code and leaves no temporary
+// and the old entry as it was.
+TEST(AtomicFile, FailedRenameRaisesAndLeavesNoTemporary) {
+  const QString folder = qxtest::TempPath(QStringLiteral("r"));
+  const QString taken = folder + QStringLiteral("/taken.ini");
+  ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/inner")));
+  const QString kept = folder + QStringLiteral("/kept.ini");
+  qxtest::WriteBytes(kept, "old");
+  const struct {
+    QString name;
+    bool replace;
+    int code;
+  } cases[] = {{taken, true, EISDIR}, {kept, false, EEXIST}};
+  for (const auto& c : cases) {
+    TAtomicFile file(c.name);
+    file.Write(QByteArray("new"));
+    try {
+      file.Commit(c.replace);
+      ADD_FAILURE() << "no exception for " << qPrintable(c.name);
+    } catch (const EAtomicFileError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code);
+      EXPECT_EQ(e.FileName(), c.name);
+    }
+  }
+  EXPECT_EQ(Names(folder), (QStringList{"kept.ini"}));
+  EXPECT_TRUE(QFileInfo(taken + QStringLiteral("/inner")).isDir());
+  EXPECT_EQ(qxtest::ReadBytes(kept), QByteArray("old"));
+}
+
+}  // namespace

@@ -385,10 +385,13 @@ TEST(Uninstall, AfterARealInstallNothingTheInstallMadeIsLeft) {
   EXPECT_EQ(treeAfter.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
   EXPECT_EQ(qxtest::ReadBytes(qxtest::Registrations()),
             QByteArray(kRegServerSwitch) + '\n' + kUnregServerSwitch + '\n');
-  // The settings the install wrote are gone; the game's own stay.
+  // The settings the install wrote are gone; the game's own stay, and the
+  // key that holds them.
   QStringList registryExpected = registryBefore;
   for (const QString& line : registryKept)
-    if (line.contains(QStringLiteral("MenunViimeiset"))) registryExpected << line;
+    if (line.contains(QStringLiteral("MenunViimeiset")) ||
+        line.startsWith(QStringLiteral("HKCU\\Software\\QXTrovaly\\=")))
+      registryExpected << line;
   registryExpected.sort();
   QStringList registryAfter = RegistryLines();
   registryAfter.sort();

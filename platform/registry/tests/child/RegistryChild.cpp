@@ -18,9 +18,11 @@
 //   delete <go> <prefix> <count>  waits for go, then deletes the values
 //                                 <prefix>0 .. <prefix><count-1>, failing
 //                                 unless each delete goes through
-//   stop <step> <prefix> <count>  deletes as delete, but stops for good at
-//                                 the step of a lent reserve (Hive.h),
-//                                 printing "stopped <step>"
+//   finish <prefix> <count>       deletes as delete what is left of them
+//   append <file>                 another program on the disk: appends to
+//                                 file whatever room comes free, until
+//                                 killed; prints "appending" once the disk
+//                                 is full
 //   classes recreate|create <n>   deletes HKLM\Software\Classes (recreate)
 //                                 and creates Classes\Gen with v = n
 // Values go to HKCU\Software\QxConcurrency. After each committed write the
@@ -43,6 +45,8 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -159,7 +163,8 @@ int WriteIni(const QString& file, const QString& prefix, long count) {
   return 0;
 }
 
-int DeleteValues(const QString& prefix, long count) {
+// missingGoes: a value that is gone already counts as deleted.
+int DeleteValues(const QString& prefix, long count, bool missingGoes) {
   HKEY key{};
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kKey.mid(1), KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
     return Fail(QStringLiteral("no key"));
@@ -167,7 +172,9 @@ int DeleteValues(const QString& prefix, long count) {
   QString codes;
   for (long i = 0; i < count; ++i) {
     const LONG rc = RegDeleteValue(key, prefix + QString::number(i));
-    if (rc != ERROR_SUCCESS && ++failed <= 5)
+    if (rc == ERROR_SUCCESS || (missingGoes && rc == ERROR_FILE_NOT_FOUND))
+      Report(i);
+    else if (++failed <= 5)
       codes += QStringLiteral(" %1%2: %3").arg(prefix).arg(i).arg(rc);
   }
   RegCloseKey(key);
@@ -176,19 +183,28 @@ int DeleteValues(const QString& prefix, long count) {
   return 0;
 }
 
-// The step a stop run waits at.
-QByteArray& StopStep() {
-  static QByteArray step;
-  return step;
-}
-
-void StopAt(const char* name) {
-  if (StopStep() != name)
-    return;
-  std::printf("stopped %s\n", name);
-  std::fflush(stdout);
-  for (;;)
-    pause();
+int Append(const QString& file, bool hooked) {
+  const int fd = ::open(QFile::encodeName(file).constData(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return Fail(QStringLiteral("cannot open ") + file);
+  static const char block[4096] = {};
+  for (bool told = false;;) {
+    bool full = false;
+    if (hooked) {
+      regtest::FillHookedDisk(fd);
+      full = true;
+    } else {
+      full = ::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block);
+    }
+    if (full && !told) {
+      std::printf("appending\n");
+      std::fflush(stdout);
+      told = true;
+    }
+    if (full)
+      sched_yield();
+  }
 }
 
 int Classes(const QString& how, int n) {
@@ -209,9 +225,7 @@ QString Arg(char** argv, int i) { return QString::fromLocal8Bit(argv[i]); }
 int main(int argc, char** argv) {
   try {
     const QString mode = argc > 1 ? Arg(argv, 1) : QString();
-    if (mode == QLatin1String("stop") && argc == 5)
-      StopStep() = argv[2];
-    regtest::UseDiskOfEnvironment(StopStep().isEmpty() ? nullptr : StopAt);
+    const bool hooked = regtest::UseDiskOfEnvironment();
     if (mode == QLatin1String("reg") && argc == 4)
       return WriteRegistry(Arg(argv, 2), std::atol(argv[3]));
     if (mode == QLatin1String("race") && argc == 5)
@@ -231,18 +245,18 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("ini") && argc == 5)
       return WriteIni(Arg(argv, 2), Arg(argv, 3), std::atol(argv[4]));
     if (mode == QLatin1String("delete") && argc == 5)
-      return WaitForGo(Arg(argv, 2)) ? DeleteValues(Arg(argv, 3), std::atol(argv[4]))
+      return WaitForGo(Arg(argv, 2)) ? DeleteValues(Arg(argv, 3), std::atol(argv[4]), false)
                                      : Fail(QStringLiteral("no go"));
-    if (mode == QLatin1String("stop") && argc == 5) {
-      DeleteValues(Arg(argv, 3), std::atol(argv[4]));
-      return Fail(QStringLiteral("the deletes never reached ") + Arg(argv, 2));
-    }
+    if (mode == QLatin1String("finish") && argc == 4)
+      return DeleteValues(Arg(argv, 2), std::atol(argv[3]), true);
+    if (mode == QLatin1String("append") && argc == 3)
+      return Append(Arg(argv, 2), hooked);
     if (mode == QLatin1String("classes") && argc == 4)
       return Classes(Arg(argv, 2), std::atoi(argv[3]));
     std::fprintf(stderr,
                  "usage: reg <prefix> <count> | race <go> <prefix> <count> | check <prefix> "
                  "<count> | watch <go> <count> <prefix>... | step <prefix> <count> | ini <file> <prefix> <count> | delete "
-                 "<go> <prefix> <count> | stop <step> <prefix> <count> | classes recreate|create "
+                 "<go> <prefix> <count> | finish <prefix> <count> | append <file> | classes recreate|create "
                  "<n>\n");
     return 64;
   } catch (const std::exception& e) {
