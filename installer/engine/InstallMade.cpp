@@ -1,5 +1,7 @@
 #include "installer/engine/InstallMade.h"
 
+#include "installer/engine/InstallUndo.h"
+
 #include "installer/engine/routines_Registry.h"
 #include "platform/registry/RegistryApi.h"
 
@@ -105,6 +107,10 @@ void TInstallMade::Record(const QString& logKey) const {
   QStringList folders = Listed(foldersKey);
   for (const QString& folder : places_)
     if (!folders_.contains(folder) && IsFolder(folder) && !folders.contains(folder)) folders << folder;
+  // And every folder the run made on the way to its files (a product
+  // folder's parent that holds no file of its own).
+  for (const QString& folder : InstallRunFoldersMade())
+    if (IsFolder(folder) && !folders.contains(folder)) folders << folder;
   WriteListed(keysKey, keys);
   WriteListed(foldersKey, folders);
 }

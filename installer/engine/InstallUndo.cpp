@@ -174,6 +174,13 @@ class TUndoJournal : public TChangeRecorder, public TRegistryChangeRecorder {
     return QString();
   }
 
+  QStringList FoldersMade() const {
+    QStringList folders;
+    for (const TUndoRecord& r : file_.Records())
+      if (r.kind == TUndoKind::Folder) folders << r.path;
+    return folders;
+  }
+
   TUndoReport Undo() {
     TUndoReport report = PlayBackUndoRecords(file_.Records());
     file_.Remove();
@@ -331,6 +338,11 @@ void BeginInstallUndo(const QString& product) {
 bool InstallUndoRecording() {
   const TUndoState* state = FindProcessObject<TUndoState>();
   return state != nullptr && state->journal != nullptr;
+}
+
+QStringList InstallRunFoldersMade() {
+  const TUndoState* state = FindProcessObject<TUndoState>();
+  return state != nullptr && state->journal ? state->journal->FoldersMade() : QStringList();
 }
 
 QString KeepInstallRun() noexcept {

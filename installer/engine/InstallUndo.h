@@ -47,6 +47,8 @@
 void BeginInstallUndo(const QString& product);
 // Whether a run records now.
 bool InstallUndoRecording();
+// The folders the recording run has made so far, outermost first.
+QStringList InstallRunFoldersMade();
 // The run keeps what it did: committed, the kept old contents go. When
 // the commit mark cannot be written the journal is emptied and removed
 // instead, so the run stays finished; what could not be done is returned

@@ -112,6 +112,9 @@ void RemoveEndedSetups() {
     if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(folder).removeRecursively();
     ::close(fd);
   }
+  // The last setup to go takes the empty cache folder along, as the
+  // loader's own sweep does.
+  ::rmdir(QFile::encodeName(cache.path()).constData());
 }
 
 TRestartStep Waiting(TRestartStep step) {

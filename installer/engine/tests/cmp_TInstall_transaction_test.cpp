@@ -430,9 +430,12 @@ TEST_P(InstallUninstallTakeBackTest, TheUninstallerTakesBackAKilledRunFirst) {
   EXPECT_EQ(uninstall.exitCode(), 0) << out.toStdString() << uninstall.readAllStandardError().data();
   EXPECT_TRUE(out.contains(QStringLiteral("An unfinished installation of Trovaly was taken back first")))
       << out.toStdString();
-  // The killed setup's unpacked copy is the loader's to sweep.
+  // The killed setup's unpacked copy, and the cache folder it lies in, are
+  // the loader's and the runner's to sweep.
   qxtest::THomeState after = Home();
-  std::erase_if(after, [](const auto& entry) { return entry.first.contains(QStringLiteral("/cache/qx/setup-")); });
+  std::erase_if(after, [](const auto& entry) {
+    return entry.first.contains(QStringLiteral("/cache/qx/setup-")) || entry.first.endsWith(QStringLiteral("/cache/qx/"));
+  });
   EXPECT_EQ(qxtest::HomeDifferences(before, after).toStdString(), "");
 }
 
