@@ -57,12 +57,8 @@ void TForm1::Avaa1Click(TObject*) {
   stringgrid1->SetEnabled(false);
   // However the open ends (also cancelled or failed), the grid is usable again.
   const auto enable = qScopeGuard([this] { Guard(this, [this] { stringgrid1->SetEnabled(true); }); });
-  if (!OpenDialog1->Execute()) {
-    // A cancelled open keeps the puzzle but drops its marks and colours.
-    ClearCellMarks(*stringgrid1);
-    ResetCellFonts();
-    return;
-  }
+  // A cancelled open changes nothing: the game goes on as it was.
+  if (!OpenDialog1->Execute()) return;
   const QString fileName = OpenDialog1->FileName();
   OpenDialog1->SetInitialDir(GridFolder(fileName));
   OpenPuzzle(fileName);

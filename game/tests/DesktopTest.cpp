@@ -1,9 +1,11 @@
 // The real game on an X server with a window manager (Xvfb and openbox),
 // driven by real X input (xdotool): the menus' Ctrl shortcuts act, modal
 // windows stand above the stay-on-top picture window, which is back on top
-// after them, and Qt's dialogs speak Finnish. Windows are observed as the
-// window manager and the server see them (xdotool, xprop, xwininfo, import).
+// after them, Qt's dialogs speak Finnish, and a cancelled open leaves the
+// game as it was. Windows are observed as the window manager and the server
+// see them (xdotool, xprop, xwininfo, import).
 // With QX_DESKTOP_SHOTS naming a folder, screenshots of the dialogs go there.
+#include "puzzle/IO.h"
 #include "tests/support/DesktopSession.h"
 
 #include <QCoreApplication>
@@ -126,6 +128,70 @@ class Desktop : public testing::Test {
         << "the picture window is not back on top";
   }
 
+  // A puzzle of the test's own: row r of the grid is the letter 'A' + r
+  // repeated; the words "AAA" (row 0) and "BBBB" (row 1).
+  QString WritePuzzle(const QString& base) {
+    TPlainCells cells(12, 12);
+    for (int c = 0; c < 12; ++c)
+      for (int r = 0; r < 12; ++r) cells.SetCell(c, r, QString(QChar(u'A' + r)));
+    const QString grid = home_.filePath(base + QStringLiteral(".vrb"));
+    SaveGrid(cells, grid);
+    QFile list(home_.filePath(base + QStringLiteral(".lst")));
+    EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("AAA\r\nBBBB\r\n");
+    return grid;
+  }
+  // Opened through "Tiedosto > Avaa" (Ctrl+A), the path typed into the dialog.
+  void OpenPuzzle(const QString& path) {
+    const QString open = desk_->KeysFor(main_, {"ctrl+a"}, QStringLiteral("Avaa"));
+    ASSERT_FALSE(open.isEmpty()) << "Ctrl+A opened no dialog \"Avaa\"";
+    desk_->Type(open, path);
+    desk_->Keys(open, {"Return"});
+    const QString base = QFileInfo(path).completeBaseName();
+    ASSERT_FALSE(desk_->WaitForWindow(QStringLiteral("Trovaly 1\\.0 - \\[") + base + QStringLiteral("\\]")).isEmpty())
+        << "not opened: " << desk_->Titles().toStdString();
+  }
+  // The grid in the main window: the client area (310 high) lies below the
+  // menu bar, the grid at (16, 52) in it, 12 x 12 cells of 20 pixels.
+  QRect GridRect() const {
+    const QImage shot = desk_->Shot(main_);
+    return QRect(16, shot.height() - 310 + 52, 240, 240);
+  }
+  QPoint CellCentre(int col, int row) const { return GridRect().topLeft() + QPoint(20 * col + 10, 20 * row + 10); }
+  void MouseTo(QPoint at) const {
+    desk_->Tool("xdotool", {"mousemove", "--window", main_, "--sync", QString::number(at.x()), QString::number(at.y())});
+  }
+  // Press on one cell and release on another, with the real mouse.
+  void Drag(int col, int row, int endCol, int endRow) const {
+    desk_->Tool("xdotool", {"windowactivate", "--sync", main_});
+    MouseTo(CellCentre(col, row));
+    desk_->Tool("xdotool", {"mousedown", "1"});
+    MouseTo(CellCentre(endCol, endRow));
+    desk_->Tool("xdotool", {"mouseup", "1"});
+  }
+  void RightClick(int col, int row) const {
+    MouseTo(CellCentre(col, row));
+    desk_->Tool("xdotool", {"click", "3"});
+  }
+  // The grid as the screen shows it, once two shots in a row agree.
+  QImage GridShot() const {
+    const QRect rect = GridRect();
+    QImage shot;
+    WaitUntil([&] {
+      const QImage last = std::exchange(shot, desk_->Shot(main_).copy(rect));
+      return !shot.isNull() && shot == last;
+    });
+    return shot;
+  }
+  static QImage Cell(const QImage& grid, int col, int row) { return grid.copy(20 * col, 20 * row, 20, 20); }
+  static int Pixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
+    return count;
+  }
+
   QTemporaryDir home_;
   std::unique_ptr<TDesktop> desk_;
   QString main_;
@@ -177,6 +243,39 @@ TEST_F(Desktop, ShortcutsActAndModalWindowsStandAboveThePicture) {
   desk_->Keys(main_, {"ctrl+o"});
   EXPECT_FALSE(desk_->WaitForWindow(QStringLiteral("Trovaly 1\\.0 .* ohje")).isEmpty()) << "Ctrl+O showed no help";
   EXPECT_TRUE(desk_->GameRunning());
+}
+
+// A cancelled open changes nothing: the found words keep their colour and
+// a hinted cell its silver background and its hint.
+TEST_F(Desktop, ACancelledOpenKeepsTheGameInProgress) {
+  OpenPuzzle(WritePuzzle(QStringLiteral("oma")));
+  Drag(0, 0, 2, 0);  // AAA
+  QImage found;
+  EXPECT_TRUE(WaitUntil([&] {
+    found = GridShot();
+    return Pixels(Cell(found, 1, 0), 0xFF0000) > 10;
+  })) << "the found word is not red";
+  desk_->Keys(main_, {"ctrl+n"});
+  RightClick(5, 5);
+  MouseTo({0, 0});
+  QImage before;
+  EXPECT_TRUE(WaitUntil([&] {
+    before = GridShot();
+    return Pixels(Cell(before, 5, 5), 0xC0C0C0) > 100;
+  })) << "no hint";
+  desk_->KeepShot(QStringLiteral("before-cancel"));
+
+  const QString open = desk_->KeysFor(main_, {"ctrl+a"}, QStringLiteral("Avaa"));
+  ASSERT_FALSE(open.isEmpty()) << "Ctrl+A opened no dialog \"Avaa\"";
+  desk_->Keys(open, {"Escape"});
+  ASSERT_TRUE(desk_->WaitForNoWindow(QStringLiteral("Avaa")));
+  const QImage after = GridShot();
+  desk_->KeepShot(QStringLiteral("after-cancel"));
+  for (int col = 0; col < 3; ++col)
+    EXPECT_GT(Pixels(Cell(after, col, 0), 0xFF0000), 10) << "cell " << col << " lost its found colour";
+  EXPECT_EQ(Pixels(Cell(after, 3, 0), 0xFF0000), 0);
+  EXPECT_GT(Pixels(Cell(after, 5, 5), 0xC0C0C0), 100) << "the hint colour went";
+  EXPECT_EQ(after, before) << "the grid changed";
 }
 
 }  // namespace
