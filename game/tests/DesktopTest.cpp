@@ -192,6 +192,25 @@ class Desktop : public testing::Test {
     return count;
   }
 
+  // Where the minimise button of the window manager's title bar is on the
+  // screen: the third button from the right, as the theme draws them.
+  QPoint MinimiseButton(const QString& id) const {
+    const QString info = QString::fromLatin1(desk_->Tool("xwininfo", {"-id", id}));
+    auto value = [&info](const char* label) {
+      static const QRegularExpression number(QStringLiteral("^\\s*(-?\\d+)"));
+      const qsizetype at = info.indexOf(QLatin1String(label));
+      return at < 0 ? 0 : number.match(info.mid(at + qstrlen(label))).captured(1).toInt();
+    };
+    static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const auto m = extents.match(QString::fromLatin1(desk_->Tool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})));
+    const int right = value("Absolute upper-left X:") + value("Width:") + m.captured(2).toInt();
+    const int top = value("Absolute upper-left Y:") - m.captured(3).toInt();
+    return {right - 42, top + 9};
+  }
+  bool Iconic(const QString& id) const {
+    return desk_->Tool("xprop", {"-id", id, "WM_STATE"}).contains("Iconic");
+  }
+
   QTemporaryDir home_;
   std::unique_ptr<TDesktop> desk_;
   QString main_;
@@ -276,6 +295,41 @@ TEST_F(Desktop, ACancelledOpenKeepsTheGameInProgress) {
   EXPECT_EQ(Pixels(Cell(after, 3, 0), 0xFF0000), 0);
   EXPECT_GT(Pixels(Cell(after, 5, 5), 0xC0C0C0), 100) << "the hint colour went";
   EXPECT_EQ(after, before) << "the grid changed";
+}
+
+// The picture window is the game's: minimised by the window manager or by
+// the title bar's button, the game takes it along, and brings it back.
+TEST_F(Desktop, ThePictureWindowMinimisesAndComesBackWithTheGame) {
+  OpenPuzzle(QFileInfo(QStringLiteral(QX_TROVALY)).absolutePath() + QStringLiteral("/kuvaDALMATIALAISET.vrb"));
+  picture_ = desk_->WaitForWindow(QStringLiteral("Kuva"));
+  ASSERT_FALSE(picture_.isEmpty()) << "no picture window";
+
+  // The title bar's button, then the window manager's iconify.
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button ? "title-bar button" : "window manager");
+    if (button) {
+      // Clicked again when a whole wait passes: the window manager may
+      // still be busy restoring the window.
+      const QPoint at = MinimiseButton(main_);
+      for (int attempt = 0; attempt < 3 && !Iconic(main_); ++attempt) {
+        desk_->Tool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        desk_->Tool("xdotool", {"click", "1"});
+        WaitUntil([&] { return Iconic(main_); }, kWaitMs / 3);
+      }
+    } else {
+      desk_->Tool("xdotool", {"windowminimize", "--sync", main_});
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Iconic(main_); })) << "the game is not minimised";
+    EXPECT_TRUE(WaitUntil([&] { return desk_->Window(QStringLiteral("Kuva")).isEmpty(); }))
+        << "the picture window stays: " << desk_->Titles().toStdString();
+    desk_->KeepShot(button ? QStringLiteral("minimised-button") : QStringLiteral("minimised"));
+    desk_->Tool("xdotool", {"windowactivate", main_});
+    EXPECT_TRUE(WaitUntil([&] { return !Iconic(main_); })) << "the game is not back";
+    EXPECT_FALSE(desk_->WaitForWindow(QStringLiteral("Kuva")).isEmpty()) << "the picture window did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return desk_->Above(picture_) && desk_->Stacking().last() == picture_; }))
+        << "the picture window is not on top";
+  }
+  desk_->KeepShot(QStringLiteral("restored"));
 }
 
 }  // namespace

@@ -237,6 +237,9 @@ void TForm::WidgetGeometryChanged() {
                  : (st & Qt::WindowMaximized) ? wsMaximized : wsNormal;
   const QRect frame = w->frameGeometry();
   if (from != windowState_) StateChanged(from, frame);
+  if ((from == wsMinimized) != (windowState_ == wsMinimized) && Application != nullptr &&
+      Application->MainForm() == this)
+    Application->MainFormMinimized(windowState_ == wsMinimized);
   frameWidth_ = frame.width() - w->width();
   frameHeight_ = frame.height() - w->height();
   if (frameWidth_ > 0 || frameHeight_ > 0) framed_ = true;
