@@ -12,6 +12,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -330,6 +335,78 @@ TEST_F(Desktop, ThePictureWindowMinimisesAndComesBackWithTheGame) {
         << "the picture window is not on top";
   }
   desk_->KeepShot(QStringLiteral("restored"));
+}
+
+// The font the font dialog offers whose codes are widest: its largest
+// size, bold; of the fonts that draw digits as digits.
+QString WidestFamily() {
+  QString widest;
+  int widestAdvance = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    if (!systems.contains(QFontDatabase::Latin) || systems.contains(QFontDatabase::Symbol)) continue;
+    QFont font(family);
+    font.setPointSize(14);
+    font.setBold(true);
+    const int advance = QFontMetrics(font).horizontalAdvance(QStringLiteral("28"));
+    if (advance > widestAdvance) widest = family, widestAdvance = advance;
+  }
+  return widest;
+}
+
+// Numbers mode at the widest font the dialog offers, chosen in the dialog:
+// every code is whole inside its cell, with blank columns between codes
+// side by side.
+TEST_F(Desktop, NumberCodesStayApartAtTheWidestOfferedFont) {
+  OpenPuzzle(QFileInfo(QStringLiteral(QX_TROVALY)).absolutePath() + QStringLiteral("/kuvaDALMATIALAISET.vrb"));
+  const QString family = WidestFamily();
+  SCOPED_TRACE(family.toStdString());
+  const QString dialog = desk_->KeysFor(main_, {"alt+a", "f"}, QStringLiteral("Valitse fontti"));
+  ASSERT_FALSE(dialog.isEmpty()) << "no font dialog";
+  desk_->Keys(dialog, {"alt+f", "ctrl+a"});
+  desk_->Type(dialog, family);
+  desk_->Keys(dialog, {"alt+o", "ctrl+a"});
+  desk_->Type(dialog, QStringLiteral("14"));
+  desk_->Keys(dialog, {"Return"});
+  ASSERT_TRUE(desk_->WaitForNoWindow(QStringLiteral("Valitse fontti"))) << "the font was not taken";
+  desk_->Keys(main_, {"ctrl+n"});
+  MouseTo({0, 0});
+  // Ink is the codes' own reddish colour (not a focus frame's grey).
+  const auto ink = [](QRgb p) { return qRed(p) - qBlue(p) > 40; };
+  QImage grid;
+  int drawn = 0;
+  int narrowest = 100;
+  QStringList cut;
+  WaitUntil([&] {
+    grid = GridShot();
+    drawn = 0;
+    narrowest = 100;
+    cut.clear();
+    for (int row = 0; row < 12; ++row) {
+      int previousLast = -1;
+      for (int col = 0; col < 12; ++col) {
+        int first = -1, last = -1;
+        for (int x = 20 * col; x < 20 * col + 20; ++x)
+          for (int y = 20 * row; y < 20 * row + 20; ++y)
+            if (ink(grid.pixel(x, y))) {
+              if (first < 0) first = x;
+              last = x;
+              break;
+            }
+        if (first >= 0) {
+          ++drawn;
+          if (first == 20 * col || last == 20 * col + 19) cut << QStringLiteral("%1,%2").arg(col).arg(row);
+          if (previousLast >= 0) narrowest = std::min(narrowest, first - previousLast - 1);
+        }
+        previousLast = last;
+      }
+    }
+    return drawn > 100 && narrowest >= 3 && cut.isEmpty();
+  });
+  desk_->KeepShot(QStringLiteral("number-codes"));
+  EXPECT_GT(drawn, 100) << "the codes are not drawn";
+  EXPECT_GE(narrowest, 3) << "codes side by side run into each other";
+  EXPECT_TRUE(cut.isEmpty()) << "codes cut at their cell's edge: " << cut.join(u' ').toStdString();
 }
 
 }  // namespace
