@@ -89,11 +89,13 @@ void TForm1::OpenPuzzle(const QString& fileName) {
   // grid or list leaves the puzzle, its options, colours and state as they
   // were (the grid may show number codes that only the current table
   // decodes), and the picture can no longer fail half-way through.
+  // The grid file first: a puzzle whose files are all gone is reported by
+  // the file the player chose.
+  TPlainCells cells;
+  LoadGrid(cells, fileName);
   const QString listFile = WordListFileName(fileName);
   TStringList words;
   words.LoadFromFile(listFile);
-  TPlainCells cells;
-  LoadGrid(cells, fileName);
   const std::unique_ptr<TPicture> picture = ReadPicture(PictureFileName(fileName));
 
   const auto fonts = qScopeGuard([this] { Guard(this, [this] { ResetCellFonts(); }); });
