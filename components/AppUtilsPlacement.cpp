@@ -167,12 +167,17 @@ void LoadFormPlacement(TForm* form, TIniStorage storage, const QString& section,
     }
     wp.showCmd = 0;
     if (!minMax.isEmpty() || !norm.isEmpty()) {
-      if (form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin) {
+      const bool fixedSize = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
+      if (fixedSize) {
         wp.right = wp.left + form->Width();
         wp.bottom = wp.top + form->Height();
       }
-      if (wp.left < wp.right)
-        form->SetBounds(wp.left, wp.top, wp.right - wp.left, wp.bottom - wp.top);
+      // The stored bounds are the outer ones, as they are saved; a fixed
+      // size is the form's own and stays as it is.
+      if (wp.left < wp.right && fixedSize)
+        form->SetBounds(wp.left, wp.top, form->Width(), form->Height());
+      else if (wp.left < wp.right)
+        form->SetOuterBounds(wp.left, wp.top, wp.right - wp.left, wp.bottom - wp.top);
     }
   }
   if (state) {

@@ -163,7 +163,8 @@ TStrings& TForm1::WordList() { return *RichEdit1->Lines(); }
 void TForm1::SetWordsLeft(const QString& text) { monta->SetCaption(text); }
 
 void TForm1::EndOfGame() {
-  if (Form3 != nullptr) Form3->Close();
+  // The nudge buttons and the words-left counter go with the picture.
+  HidePicture();
   SpeedButton2->SetDown(false);
   lopeta_ajanotto();
 }

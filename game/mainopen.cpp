@@ -57,12 +57,8 @@ void TForm1::Avaa1Click(TObject*) {
   stringgrid1->SetEnabled(false);
   // However the open ends (also cancelled or failed), the grid is usable again.
   const auto enable = qScopeGuard([this] { Guard(this, [this] { stringgrid1->SetEnabled(true); }); });
-  if (!OpenDialog1->Execute()) {
-    // A cancelled open keeps the puzzle but drops its marks and colours.
-    ClearCellMarks(*stringgrid1);
-    ResetCellFonts();
-    return;
-  }
+  // A cancelled open changes nothing: the game goes on as it was.
+  if (!OpenDialog1->Execute()) return;
   const QString fileName = OpenDialog1->FileName();
   OpenDialog1->SetInitialDir(GridFolder(fileName));
   OpenPuzzle(fileName);
@@ -93,11 +89,13 @@ void TForm1::OpenPuzzle(const QString& fileName) {
   // grid or list leaves the puzzle, its options, colours and state as they
   // were (the grid may show number codes that only the current table
   // decodes), and the picture can no longer fail half-way through.
+  // The grid file first: a puzzle whose files are all gone is reported by
+  // the file the player chose.
+  TPlainCells cells;
+  LoadGrid(cells, fileName);
   const QString listFile = WordListFileName(fileName);
   TStringList words;
   words.LoadFromFile(listFile);
-  TPlainCells cells;
-  LoadGrid(cells, fileName);
   const std::unique_ptr<TPicture> picture = ReadPicture(PictureFileName(fileName));
 
   const auto fonts = qScopeGuard([this] { Guard(this, [this] { ResetCellFonts(); }); });

@@ -1,6 +1,7 @@
 // The grid font and found-colour dialogs.
 #include "components/Aligrid.h"
 #include "game/main.h"
+#include "game/numero.h"
 #include "platform/controls/ColorDialog.h"
 #include "platform/controls/FontDialog.h"
 
@@ -23,6 +24,7 @@ void TForm1::Ruudukonkirjasin1Click(TObject*) {
   for (int c = 0; c < stringgrid1->ColCount(); ++c)
     for (int r = 0; r < stringgrid1->RowCount(); ++r)
       CopyFontLook(*FontDialog1->Font(), *stringgrid1->GetCellFont(c, r));
+  FitCodeFonts(*this);
 }
 
 void TForm1::Lydetynvri1Click(TObject*) {

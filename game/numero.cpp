@@ -1,6 +1,8 @@
 #include "game/numero.h"
 
 #include "components/Aligrid.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
 #include "platform/rtl/Random.h"
 
 namespace {
@@ -49,6 +51,28 @@ void ClearHints(TStringAlignGrid& grid) {
     }
 }
 
+bool IsCode(const TGameState& state, const QString& text) {
+  for (int k = 1; k <= kCodedLetters; ++k)
+    if (state.Numbers[k] == text) return true;
+  return false;
+}
+
+// Pixels a code leaves free on each side of its cell.
+constexpr int kCodeMargin = 2;
+
+// The largest size up to the grid font's at which text fits width.
+int FittingSize(TCanvas& canvas, TFont& gridFont, const QString& text, int width) {
+  TFont font;
+  font.Assign(&gridFont);
+  int size = gridFont.Size();
+  for (; size > 1; --size) {
+    font.SetSize(size);
+    canvas.SetFont(&font);
+    if (canvas.TextWidth(text) + 2 * kCodeMargin <= width) break;
+  }
+  return size;
+}
+
 void KeepHint(TGameState& state, const QString& hint) {
   for (int slot = FirstHintSlot; slot <= LastHintSlot; ++slot)
     if (state.Letters[slot].isEmpty()) {
@@ -94,11 +118,13 @@ void LettersToNumbers(TGameBoard& board) {
   // The last letter, Å, keeps "0"; one code of 1..29 stays unused.
   for (int k = 1; k < kCodedLetters; ++k) state.Numbers[k] = DrawFreeCode(state);
   ReplaceCells(board.Grid(), state.Letters, state.Numbers);
+  FitCodeFonts(board);
 }
 
 void NumbersToLetters(TGameBoard& board) {
   TGameState& state = board.State();
   ReplaceCells(board.Grid(), state.Numbers, state.Letters);
+  FitCodeFonts(board);
 }
 
 void vihjeet_esiin(TGameBoard& board) {
@@ -117,6 +143,20 @@ void vihjeet_esiin(TGameBoard& board) {
     grid.SetCellColor(col, row, clSilver);
     KeepHint(state, hint);
   }
+}
+
+void FitCodeFonts(TGameBoard& board) {
+  TStringAlignGrid& grid = board.Grid();
+  const TGameState& state = board.State();
+  TFont& gridFont = *grid.Font();
+  TCanvas canvas;
+  for (int col = 0; col < grid.ColCount(); ++col)
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const QString text = grid.Cells(col, row);
+      const bool code = state.NumbersMode && IsCode(state, text);
+      grid.GetCellFont(col, row)->SetSize(code ? FittingSize(canvas, gridFont, text, grid.ColWidths(col))
+                                               : gridFont.Size());
+    }
 }
 
 void ClearHintSlots(TGameState& state) {

@@ -25,5 +25,10 @@ void NumbersToLetters(TGameBoard& board);
 // silver and keeps it in the first free hint slot.
 void vihjeet_esiin(TGameBoard& board);
 
+// Every cell's font takes the grid font's size; in numbers mode a code's
+// font is made smaller until the code fits its cell with room to spare, so
+// that neighbouring codes never run into each other.
+void FitCodeFonts(TGameBoard& board);
+
 // Frees the three hint slots.
 void ClearHintSlots(TGameState& state);

@@ -139,6 +139,18 @@ class ComponentsDesktop : public testing::Test {
     desk_.Tool("xdotool", {"mousemove", "--window", id, "--sync", QString::number(x), QString::number(y)});
   }
 
+  // The outer frame on the screen: the client area and the window
+  // manager's frame extents round it.
+  TGeometry Outer(const QString& id) const {
+    static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const auto m = extents.match(QString::fromLatin1(desk_.Tool("xprop", {"-id", id, "_NET_FRAME_EXTENTS"})));
+    const TGeometry g = Geometry(id);
+    if (!m.hasMatch()) return g;
+    const int left = m.captured(1).toInt(), right = m.captured(2).toInt();
+    const int top = m.captured(3).toInt(), bottom = m.captured(4).toInt();
+    return {g.x - left, g.y - top, g.width + left + right, g.height + top + bottom};
+  }
+
   QTemporaryDir home_;
   TDesktopSession desk_;
   QProcess peer_;
@@ -165,8 +177,8 @@ TEST_F(ComponentsDesktop, AFormClosedMaximisedGoesBackToItsNormalSize) {
   EXPECT_LE(normHeight, normal.height + kFrameSlack) << "the normal height";
 
   // The next session starts maximised; un-maximised it has its own size
-  // (the outer size stored is taken as the inside before the window
-  // manager has framed the window, so it may grow by one frame).
+  // (up to a frame: a window framed first maximised is fitted into the
+  // maximised frame, which the window manager changes after it).
   id = Start();
   ASSERT_FALSE(id.isEmpty()) << "the form did not show again";
   ASSERT_TRUE(WaitUntil([&] { return Maximized(id) && Geometry(id).width > 900; })) << "not shown maximised";
@@ -192,6 +204,31 @@ TEST_F(ComponentsDesktop, AFormClosedMaximisedGoesBackToItsNormalSize) {
   EXPECT_LT(lime, (normal.width + kFrameSlack) * (normal.height + kFrameSlack));
   EXPECT_GT(lime, normal.width * normal.height / 2);
   EXPECT_TRUE(Close(id));
+}
+
+// The bounds stored are the outer ones, and restored so before and after
+// the window manager frames the window: saved and restored again and
+// again, the form neither grows nor moves.
+TEST_F(ComponentsDesktop, AFormRestoredFromItsPlacementKeepsItsBounds) {
+  QFile ini(Ini());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[TForm]\nShowCmd=1\nNormPos=300,200,660,440\n");
+  ini.close();
+  QStringList stored;
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    SCOPED_TRACE(cycle);
+    const QString id = Start();
+    ASSERT_FALSE(id.isEmpty()) << "the form did not show";
+    TGeometry outer;
+    EXPECT_TRUE(WaitUntil([&] {
+      outer = Outer(id);
+      return outer.x == 300 && outer.y == 200 && outer.width == 360 && outer.height == 240;
+    })) << "shown at " << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height;
+    ASSERT_TRUE(Close(id));
+    stored << Stored(QStringLiteral("NormPos"));
+  }
+  desk_.KeepShot(QStringLiteral("placement-cycles"));
+  EXPECT_EQ(stored.join(u' ').toStdString(), QStringList(5, QStringLiteral("300,200,660,440")).join(u' ').toStdString());
 }
 
 // A program closed minimised starts minimised: its form shows and then the

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 TApplication* Application = nullptr;
 
@@ -310,9 +311,33 @@ bool TApplication::HelpCommand(UINT command, std::intptr_t data) {
 // Windows.
 
 void TApplication::Minimize() {
+  // The main form takes the others with it (MainFormMinimized).
+  if (mainForm_ != nullptr && mainForm_->Showing()) {
+    mainForm_->MinimizeWindow();
+    return;
+  }
   for (int i = 0; Screen != nullptr && i < Screen->FormCount(); ++i) {
     TForm* f = Screen->Forms(i);
     if (f->Showing()) f->MinimizeWindow();
+  }
+}
+
+void TApplication::MainFormMinimized(bool minimized) {
+  if (minimized) {
+    for (int i = 0; Screen != nullptr && i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (f == mainForm_ || !f->Showing()) continue;
+      f->Widget()->hide();
+      hiddenWithMainForm_.append(f->WeakSelf());
+    }
+    return;
+  }
+  for (const std::weak_ptr<TControl*>& weak : std::exchange(hiddenWithMainForm_, {})) {
+    const std::shared_ptr<TControl*> alive = weak.lock();
+    auto* f = alive != nullptr ? dynamic_cast<TForm*>(*alive) : nullptr;
+    if (f == nullptr || !f->Visible() || !f->HasWidget()) continue;
+    f->Widget()->setWindowState(f->Widget()->windowState() & ~Qt::WindowMinimized);
+    f->Widget()->show();
   }
 }
 

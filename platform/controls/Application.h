@@ -141,7 +141,9 @@ class TApplication : public TComponent {
   bool HelpCommand(UINT command, std::intptr_t data);
   THelpViewer* HelpViewer() const { return helpViewer_.get(); }
 
-  // Windows of the program.
+  // Windows of the program. The program minimises as a whole: while its
+  // main form is minimised (also by the window manager) its other forms
+  // are hidden, and they show again when the main form is restored.
   void Minimize();
   void Restore();
   void BringToFront();
@@ -152,6 +154,7 @@ class TApplication : public TComponent {
 
   // Internal: forms, controls and the window directory.
   void FormCreated(TForm* form);
+  void MainFormMinimized(bool minimized);
   void ControlDestroying(TControl* control);
   TWindowDirectory* Directory() const { return directory_.get(); }
   // The application window's id in the directory; forms count from 1.
@@ -185,6 +188,9 @@ class TApplication : public TComponent {
   THintWindow* hintWindow_ = nullptr;  // owned by the application (component)
   std::unique_ptr<QTimer> hintTimer_;
   std::unique_ptr<QTimer> hintHideTimer_;
+
+  // The forms hidden while the main form is minimised.
+  QList<std::weak_ptr<TControl*>> hiddenWithMainForm_;
 
   QString helpFile_;
   std::unique_ptr<THelpViewer> helpViewer_;

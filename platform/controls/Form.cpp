@@ -237,14 +237,26 @@ void TForm::WidgetGeometryChanged() {
                  : (st & Qt::WindowMaximized) ? wsMaximized : wsNormal;
   const QRect frame = w->frameGeometry();
   if (from != windowState_) StateChanged(from, frame);
+  if ((from == wsMinimized) != (windowState_ == wsMinimized) && Application != nullptr &&
+      Application->MainForm() == this)
+    Application->MainFormMinimized(windowState_ == wsMinimized);
   frameWidth_ = frame.width() - w->width();
   frameHeight_ = frame.height() - w->height();
-  TWindowPos pos{frame.x(), frame.y(), frame.width(), frame.height(), 0};
-  if (pos.x == Left() && pos.y == Top() && pos.cx == Width() && pos.cy == Height()) return;
+  if (frameWidth_ > 0 || frameHeight_ > 0) framed_ = true;
+  // Outer bounds set before the frame was known: the inside is fitted into
+  // the frame until the outer size is reached (the frame of a window just
+  // back from maximised may still be the maximised one's).
+  bool fitToFrame = outerPending_ && framed_ && windowState_ == wsNormal;
+  if (fitToFrame && frame.width() == pendingWidth_ && frame.height() == pendingHeight_)
+    fitToFrame = outerPending_ = false;
+  TWindowPos pos{frame.x(), frame.y(), fitToFrame ? pendingWidth_ : frame.width(),
+                 fitToFrame ? pendingHeight_ : frame.height(), 0};
+  if (pos.x == Left() && pos.y == Top() && pos.cx == Width() && pos.cy == Height() && !fitToFrame) return;
   const TWindowPos proposed = pos;
   WindowPosChanging(pos);
   SetBoundsDirect(pos.x, pos.y, pos.cx, pos.cy);
-  if (pos.x != proposed.x || pos.y != proposed.y || pos.cx != proposed.cx || pos.cy != proposed.cy)
+  if (fitToFrame || pos.x != proposed.x || pos.y != proposed.y || pos.cx != proposed.cx ||
+      pos.cy != proposed.cy)
     UpdateWidgetGeometry();
 }
 
@@ -273,6 +285,13 @@ void TForm::StateChanged(TWindowState from, const QRect& frame) {
   const TRect now = Rect(frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height());
   if (normalBounds_ == now && frame.width() >= area.width() && frame.height() >= area.height())
     normalBounds_ = previousNormal_;
+}
+
+void TForm::SetOuterBounds(int left, int top, int width, int height) {
+  SetBounds(left, top, width, height);
+  outerPending_ = !framed_;
+  pendingWidth_ = width;
+  pendingHeight_ = height;
 }
 
 TRect TForm::NormalBounds() const {

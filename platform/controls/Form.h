@@ -87,6 +87,11 @@ class TForm : public TWinControl {
   // is normal, else those it had before, and goes back to after, being
   // maximised or minimised.
   TRect NormalBounds() const;
+  // Outer bounds that hold also before the window manager has framed the
+  // window: until the frame is known the inside takes the whole size, and
+  // it is fitted into the frame once the window is framed in its normal
+  // state.
+  void SetOuterBounds(int left, int top, int width, int height);
   // Minimised, and maximised again when restored.
   bool RestoresMaximized() const;
   // Shows (or keeps) the form minimised so that restoring maximises it.
@@ -203,6 +208,10 @@ class TForm : public TWinControl {
   TRect previousNormal_;
   int frameWidth_ = 0;   // outer minus inner size, known once the window shows
   int frameHeight_ = 0;
+  bool framed_ = false;        // a frame was seen round the window
+  bool outerPending_ = false;  // the outer size waits for the frame (SetOuterBounds)
+  int pendingWidth_ = 0;
+  int pendingHeight_ = 0;
   int menuBarHeight_ = 0;
   int loadedClientHeight_ = -1;  // ClientHeight read from the form file
   std::uint32_t windowId_ = 0;

@@ -48,6 +48,19 @@ constexpr struct {
     {"&All", "&Kaikki"},
 };
 
+// Texts of Qt's that its Finnish catalogue lacks: the kinds in a file
+// dialog's type column.
+constexpr struct {
+  const char* context;
+  const char* english;
+  const char* finnish;
+} kQtGaps[] = {
+    {"QAbstractFileIconProvider", "Folder", "Kansio"},
+    {"QAbstractFileIconProvider", "Drive", "Asema"},
+    {"QAbstractFileIconProvider", "File", "Tiedosto"},
+    {"QAbstractFileIconProvider", "%1 File", "%1-tiedosto"},
+};
+
 // Qt's catalogue and our own texts; removed from the application before
 // it is freed.
 class TInstalledTranslator : public QTranslator {
@@ -57,8 +70,13 @@ class TInstalledTranslator : public QTranslator {
   }
   QString translate(const char* context, const char* source, const char* disambiguation,
                     int n) const override {
-    if (qstrcmp(context, kPlatformContext) != 0)
-      return QTranslator::translate(context, source, disambiguation, n);
+    if (qstrcmp(context, kPlatformContext) != 0) {
+      QString text = QTranslator::translate(context, source, disambiguation, n);
+      for (const auto& row : kQtGaps)
+        if (text.isEmpty() && qstrcmp(context, row.context) == 0 && qstrcmp(source, row.english) == 0)
+          text = QString::fromUtf8(row.finnish);
+      return text;
+    }
     for (const auto& row : kFinnish)
       if (qstrcmp(source, row.english) == 0) return QString::fromUtf8(row.finnish);
     return {};

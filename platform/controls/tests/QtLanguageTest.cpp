@@ -6,9 +6,12 @@
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/FontDialog.h"
 #include "platform/controls/QtLanguage.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -78,6 +81,31 @@ TEST_F(QtTextsTest, TheOpenDialogSpeaksFinnishAndItsColumnsFitTheirContents) {
   EXPECT_EQ(modes, (QList<QHeaderView::ResizeMode>{QHeaderView::ResizeToContents, QHeaderView::ResizeToContents,
                                                    QHeaderView::ResizeToContents,
                                                    QHeaderView::ResizeToContents}));
+}
+
+TEST_F(QtTextsTest, TheOpenDialogCallsAFolderAFolderInFinnish) {
+  const QString folder = qxtest::TempPath(QStringLiteral("pelit"));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sisempi")));
+  TOpenDialog dialog(nullptr);
+  dialog.SetInitialDir(folder);
+  QString type;
+  app->ModalDriver = [&](TObject*) {
+    const auto* view = dialog.FileDialog()->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    // The folder's rows come in from Qt's file gatherer.
+    qxtest::WaitUntil([&] {
+      QCoreApplication::processEvents();
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+        if (name.data().toString() == QLatin1String("sisempi"))
+          type = view->model()->index(row, 2, view->rootIndex()).data().toString();
+      }
+      return !type.isEmpty();
+    }, 10000, 10000);
+    dialog.ActiveDialog()->reject();
+  };
+  dialog.Execute();
+  EXPECT_EQ(type, "Kansio");
 }
 
 TEST_F(QtTextsTest, FontDialogLabelsMarkTheirKeyAndSpeakFinnish) {
