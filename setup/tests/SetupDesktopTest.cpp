@@ -265,6 +265,49 @@ TEST_F(SetupDesktop, InstallsPlaysAndUninstalls) {
   EXPECT_TRUE(LoggedFiles().isEmpty());
 }
 
+// The components page's folder browser takes a folder that is not there
+// yet, typed whole, and the setup makes it and installs into it.
+TEST_F(SetupDesktop, TheFolderBrowserTakesANewFolderAndTheSetupMakesIt) {
+  const QString target = qEnvironmentVariable("HOME") + QStringLiteral("/Omat ohjelmat/Trovaly uusi");
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(target).absolutePath()));
+  StartSetup();
+  ASSERT_FALSE(WelcomePage().isEmpty()) << "no welcome page";
+  ASSERT_FALSE(Advance(kWelcome, kReadme).isEmpty());
+  const QString components = Advance(kReadme, kComponents);
+  ASSERT_FALSE(components.isEmpty());
+  // "&Selaa..." opens the browser at the current folder.
+  const QString browser = desk_.KeysFor(components, {"alt+s"}, QStringLiteral("Kohdekansio"));
+  ASSERT_FALSE(browser.isEmpty()) << "no folder browser";
+  desk_.Keys(browser, {"ctrl+a", "BackSpace"});
+  desk_.Type(browser, target);
+  desk_.KeepShot(QStringLiteral("setup-browse-new-folder"));
+  desk_.Keys(browser, {"Return"});
+  const bool taken = WaitUntil([&] { return !desk_.Windows(QStringLiteral("Kohdekansio")).contains(browser); });
+  desk_.KeepShot(QStringLiteral("setup-browse-new-folder-taken"));
+  ASSERT_TRUE(taken) << "the browser refused the new folder";
+  ASSERT_FALSE(desk_.Window(kComponents).isEmpty()) << "the components page is gone";
+  // Return would press "Selaa..." again, which has the focus: a click on
+  // "Seuraava >" (its middle 152 pixels left of the right edge, 26 above
+  // the bottom) goes on.
+  const QSize page = desk_.Shot(components).size();
+  ASSERT_FALSE(page.isEmpty());
+  for (int attempt = 0; attempt < 3 && desk_.Window(kFolder).isEmpty(); ++attempt) {
+    desk_.Tool("xdotool", {"mousemove", "--window", components, QString::number(page.width() - 152),
+                           QString::number(page.height() - 26), "click", "1"});
+    WaitUntil([&] { return !desk_.Window(kFolder).isEmpty(); }, 5000);
+  }
+  ASSERT_FALSE(desk_.Window(kFolder).isEmpty()) << "the folder page did not follow";
+  ASSERT_FALSE(Advance(kFolder, kGoodEnd, kCopyMs).isEmpty()) << "no good end";
+  Advance(kGoodEnd, {});
+  EXPECT_EQ(SetupExit(), 0);
+  // The product's group lies in its folder below the one chosen.
+  for (const char* program : {"trovaly", "muokkain"})
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Trovaly 1.0/") + QLatin1String(program)).isExecutable())
+        << program;
+  EXPECT_EQ(FilesBelow(target).size(), 50);  // the product and its uninstaller
+  EXPECT_FALSE(QFileInfo::exists(product_));
+}
+
 TEST_F(SetupDesktop, WithTheGameRunningTheRestartPageShowsAndTheRunnerFinishes) {
   // An older game runs from the product's folder.
   const QString game = product_ + QStringLiteral("/trovaly");
