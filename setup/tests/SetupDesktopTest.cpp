@@ -11,6 +11,7 @@
 #include "installer/engine/cmp_TInstall_SelfExtract.h"
 #include "installer/engine/cmp_TOndxCompress.h"
 #include "installer/wizard/tests/TextInk.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Format.h"
 #include "platform/system/ShellLinkEntry.h"
 #include "tests/support/SmallDisk.h"
@@ -263,6 +264,51 @@ TEST_F(SetupDesktop, InstallsPlaysAndUninstalls) {
   EXPECT_EQ(FilesBelow(QFileInfo(product_).absolutePath()).join(u'\n').toStdString(), mine.toStdString());
   EXPECT_FALSE(QFileInfo::exists(menu_));
   EXPECT_TRUE(LoggedFiles().isEmpty());
+}
+
+// The welcome page's text reads as evenly as the game's letters: its first
+// line on screen has the ink of the same letters drawn one at a time at
+// their widths, as the game draws its grid, in the page's font (the letters
+// of a line are not spaced otherwise than each alone).
+TEST_F(SetupDesktop, TheWelcomePageTextIsSpacedAsItsLettersAreWide) {
+  StartSetup();
+  const QString welcome = WelcomePage();
+  ASSERT_FALSE(welcome.isEmpty()) << "no welcome page";
+  // The page's first text (client 144,12, 318 wide, one line), in the
+  // page's font.
+  const QString line = QString::fromUtf8("Tämä ohjelma asentaa ohjelmiston tietokoneellesi.");
+  TBitmap bitmap;
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Font()->SetName(QStringLiteral("Arial"));
+  canvas->Font()->SetHeight(-11);
+  canvas->Font()->SetColor(clBlack);
+  ASSERT_LE(canvas->TextWidth(line), 318);
+  const int height = canvas->TextHeight(line);
+  bitmap.SetWidth(330);
+  bitmap.SetHeight(height);
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(TRect(0, 0, 330, height));
+  canvas->Brush()->SetStyle(bsClear);
+  int x = 0;
+  for (const QChar letter : line) {
+    canvas->TextOut(x, 0, QString(letter));
+    x += canvas->TextWidth(QString(letter));
+  }
+  const QImage letters = bitmap.Image();
+  const std::vector<int> expected = InkColumns(letters, letters.rect());
+  std::vector<int> shown;
+  QImage shot;
+  const bool alike = WaitUntil([&] {
+    shot = desk_.Shot(welcome);
+    if (shot.isNull()) return false;
+    shown = InkColumns(shot, QRect(144, 12, 318, height));
+    return !shown.empty() && InkDistance(shown, expected) * 20 <= std::accumulate(expected.begin(), expected.end(), 0);
+  });
+  desk_.KeepShot(QStringLiteral("setup-welcome-text"));
+  EXPECT_TRUE(alike) << "\"" << line.toStdString() << "\" on the page is " << InkDistance(shown, expected)
+                     << " ink pixels from the " << std::accumulate(expected.begin(), expected.end(), 0)
+                     << " of its letters drawn one at a time (" << shown.size() << " against " << expected.size()
+                     << " columns)";
 }
 
 // The components page's folder browser takes a folder that is not there
