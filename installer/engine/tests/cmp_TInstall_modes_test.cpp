@@ -375,8 +375,8 @@ TEST(InstallFloppies, SpreadTheSetupOverThreeFoldersThatInstallBack) {
       EXPECT_EQ(asked->Requests[0].path, QDir::homePath());
       // 4000 + 3000 + the header block (5 + 2 * 164) + 1
       EXPECT_EQ(asked->Requests[1].text.toStdString(),
-                "Cannot create setup.1 on the A drive. Probably not enough room. The disk holds 7100 bytes; "
-                "the first disk needs at least 7334 bytes.");
+                ("The disk in " + disk(1) + " holds 7100 bytes, but the first disk needs 7334 bytes. Use disks "
+                 "that hold that much and start the transfer again.").toStdString());
       continue;
     }
     if (c == cancel) {
