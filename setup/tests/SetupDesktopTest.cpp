@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QPalette>
 
 #include <functional>
@@ -80,8 +81,13 @@ QString LoaderLines(const QString& text) {
 
 // text as the X server draws the loader's font: xmessage in "fixed",
 // black on white without borders, on the same display (in a corner, away
-// from the box in the middle), in the loader's lines.
+// from the box in the middle), in the loader's lines (read as the font's
+// Latin-1 from a file).
 std::vector<int> FixedFontColumns(TDesktopSession& desk, const QString& text) {
+  QTemporaryFile lines;
+  if (!lines.open()) return {};
+  lines.write(LoaderLines(text).toLatin1());
+  lines.flush();
   QProcess xmessage;
   xmessage.setProcessEnvironment(desk.Environment());
   xmessage.start(QStringLiteral("xmessage"),
@@ -92,7 +98,7 @@ std::vector<int> FixedFontColumns(TDesktopSession& desk, const QString& text) {
                   QStringLiteral("*message.scrollHorizontal: never"), QStringLiteral("-buttons"), QString(),
                   QStringLiteral("-title"),
                   QStringLiteral("QxExpected"), QStringLiteral("-geometry"), QStringLiteral("+0+0"),
-                  LoaderLines(text)});
+                  QStringLiteral("-file"), lines.fileName()});
   std::vector<int> columns;
   const QString window = desk.WaitForWindow(QStringLiteral("QxExpected"));
   if (!window.isEmpty()) {
@@ -470,11 +476,14 @@ TEST_F(SetupDesktop, ADamagedSetupSaysSoInABoxAndLeavesNothing) {
     const char* part;
     const char* said;
   } cases[] = {
+      // The loader's words, in the setup's language (the texts the build
+      // wrote after it).
       {"setup.exe",
-       "Could not read the extraction info from the archive file %1 when trying to find the correct offset "
-       "into the self extracting file"},
+       "Asennustiedosto %1 on vioittunut tai vajaa: tiedostoa setup.1 ei voi purkaa siitä. Hanki "
+       "asennusohjelmasta uusi kopio ja suorita se uudelleen."},
       {"setup.1",
-       "Could not read the file headers for the compressed file. The Archive file could possible be corrupt"},
+       "Asennustiedosto %1 on vioittunut tai vajaa: tiedostoa setup.1 ei voi purkaa siitä. Hanki "
+       "asennusohjelmasta uusi kopio ja suorita se uudelleen."},
       // The first member's header, read when the copy starts: the box
       // names the setup and the member, in Finnish.
       {"files.1",
@@ -636,8 +645,10 @@ class SetupFullDisk : public TSetupRoad {
     desk_.Keys(box, {"Return"});
     EXPECT_EQ(SetupExit(), 1);
     const QString said = SetupErrors();
-    EXPECT_TRUE(said.contains(QStringLiteral("The disk is full: ") + QFileInfo(product_).absolutePath()) &&
-                said.contains(QStringLiteral(" more bytes of free space")))
+    // In the setup's language, with what to do.
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Levy on täynnä: ") + QFileInfo(product_).absolutePath()) &&
+                said.contains(QString::fromUtf8(" tavua vapaata tilaa. Vapauta sen verran tilaa ja suorita asennus "
+                                                "uudelleen.")))
         << said.toStdString();
     EXPECT_TRUE(FilesBelow(product_).isEmpty());
     EXPECT_TRUE(ExtractedSetups().isEmpty());

@@ -292,10 +292,23 @@ TEST_F(SetupFloppyDesktop, TheShippedSetupGoesOnDefaultDisksInstallsAndUninstall
               qxtest::ReadBytes(QStringLiteral(QX_SHIPPED_PROGRAM_DIR) + u'/' + QFileInfo(file).fileName()))
         << file.toStdString();
 
-  // The installed uninstaller removes it all.
+  // The installed uninstaller, started by a user of the C locale, asks in
+  // its Finnish box with Finnish buttons ("&Kyllä": Alt+K), then removes it
+  // all and says so.
   QProcess uninstall;
-  StartAway(uninstall, QFileInfo(product_).absolutePath() + QStringLiteral("/uninstall"),
-            {QStringLiteral("-y"), kProduct}, home_);
+  desk_.Environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  StartAway(uninstall, QFileInfo(product_).absolutePath() + QStringLiteral("/uninstall"), {kProduct}, home_);
+  desk_.Environment().insert(QStringLiteral("LANG"), QStringLiteral("fi_FI.UTF-8"));
+  const QString ask = desk_.WaitForWindow(QStringLiteral("Trovaly 1\\.0"), kSetupStartMs);
+  ASSERT_FALSE(ask.isEmpty()) << "the uninstaller did not ask";
+  desk_.KeepShot(QStringLiteral("floppy-default-uninstall-ask"));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    desk_.Keys(ask, {"alt+k"});
+    if (WaitUntil([&] { return !desk_.Windows(QStringLiteral("Trovaly 1\\.0")).contains(ask); }, 5000)) break;
+  }
+  EXPECT_FALSE(desk_.Windows(QStringLiteral("Trovaly 1\\.0")).contains(ask)) << "Alt+K did not answer the box";
+  const QString told = desk_.WaitForWindow(QStringLiteral("Trovaly 1\\.0"));
+  if (!told.isEmpty()) desk_.Keys(told, {"Return"});
   ASSERT_TRUE(uninstall.waitForFinished(qxtest::WaitMs(60000)));
   EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardOutput().toStdString()
                                      << uninstall.readAllStandardError().toStdString();
