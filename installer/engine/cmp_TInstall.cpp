@@ -353,8 +353,6 @@ void TCustomInstall::Run() {
 
 namespace {
 
-constexpr char kTextNoRoom[] = "The disk is full: %s needs %s more bytes of free space";
-
 // The files of container and its groups that this run installs.
 void CollectSelectedFiles(TInstallContainer* container, QList<TCustomInstallFile*>& files) {
   for (int i = 0; i < container->HelperCount(); ++i) {
@@ -460,7 +458,8 @@ std::int64_t TCustomInstall::RoomMissing(QString& folder) {
 void TCustomInstall::RequireRoom() {
   QString folder;
   const std::int64_t missing = RoomMissing(folder);
-  if (missing > 0) throw EocDiskFull(QString::fromLatin1(kTextNoRoom), {folder, QString::number(missing)});
+  if (missing > 0)
+    throw EocDiskFull(Format(TranslateExceptionText(QString::fromLatin1(kTextNoRoom)), {folder, QString::number(missing)}));
 }
 
 // The run's files need room: a copy that could not end is not begun, and a

@@ -138,6 +138,8 @@ void IfLogInstalledFile(const QString& uninstallKey, const QString& path) {
         logged.paths.insert(path);
       }
       return;
+    } catch (const EIRDiskFull&) {
+      throw;
     } catch (const EIRCannotWriteValue&) {
       if (i == kLogFileKeys - 1)
         throw;

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <QFile>
 
 namespace {
@@ -152,6 +154,23 @@ void TCustomInstall::BuildDistribution(const QString& exeName, const QString& bu
   }
 }
 
+namespace {
+
+// The loader's texts in the setup's language, after its program image
+// (LoaderTexts.h); false when they could not be written.
+bool AppendLoaderTexts(const QString& setupExe) {
+  std::vector<std::string> texts;
+  for (const char* english : selfextract::kLoaderTexts)
+    texts.push_back(TranslateExceptionText(QString::fromLatin1(english)).toStdString());
+  const std::string block = selfextract::EncodeTextBlock(texts);
+  QFile file(setupExe);
+  return file.open(QIODevice::Append) &&
+         file.write(block.data(), static_cast<qint64>(block.size())) == static_cast<qint64>(block.size()) &&
+         file.flush();
+}
+
+}  // namespace
+
 // The setup program of the build: the loader as setup.exe with setup.1
 // beside it, or the installation program itself.
 void TCustomInstall::CopySetupProgram(const QString& buildDir, const QString& exeName) {
@@ -167,7 +186,7 @@ void TCustomInstall::CopySetupProgram(const QString& buildDir, const QString& ex
       throw IEInstall(QString::fromLatin1(kTextSetup1DiskFull));
     }
     const QString setupExe = dir + QStringLiteral("setup.exe");
-    if (!CopyReplacing(loader, setupExe))
+    if (!CopyReplacing(loader, setupExe) || !AppendLoaderTexts(setupExe))
       throw IEInstall(QString::fromLatin1(kTextCannotCopyLoader), {loader, setupExe});
   } else {
     const QString target = dir + ExtractFileName(exeName);

@@ -34,7 +34,9 @@ constexpr char kTextFloppiesOnlySelfExtract[] =
 constexpr char kTextTransferring[] = "Transferring this installation to floppies. Please wait...";
 constexpr char kTextFloppySetupExe[] = "Cannot create setup.exe on the A drive. Probably not enough room";
 constexpr char kTextFloppySetup1[] = "Cannot create setup.1 on the A drive. Probably not enough room";
-constexpr char kTextCapacityNeeded[] = "The disk holds %d bytes; the first disk needs at least %d bytes.";
+constexpr char kTextCapacityNeeded[] =
+    "The disk in %s holds %d bytes, but the first disk needs %d bytes. Use disks that hold that much and "
+    "start the transfer again.";
 constexpr char kTextInsertFloppy[] = "Please insert disk %d";
 constexpr char kTextAbortedByUser[] = "Aborted by user";
 constexpr char kTextChooseFloppyFolder[] = "Choose the folder that stands for the floppy drive";
@@ -105,8 +107,8 @@ class TFloppyTransfer {
   }
 
   // Disk 1 takes the loader, setup.1 and at least the archive's header
-  // block with one byte: a smaller disk is refused at once, naming what it
-  // needs.
+  // block with one byte: a smaller disk is refused at once, naming its
+  // folder, what it holds and what it needs.
   void CheckFirstDiskRoom() {
     std::int64_t headers = 0;
     if (info_.HasFiles1()) {
@@ -118,10 +120,8 @@ class TFloppyTransfer {
     const std::int64_t setup1 = std::int64_t{info_.Setup1End} - info_.Setup1Start + 1;
     const std::int64_t needed = info_.Setup1Start + setup1 + headers;
     if (needed <= FreeSpace(disk1_, true)) return;
-    const char* text = info_.Setup1Start > FreeSpace(disk1_, true) ? kTextFloppySetupExe : kTextFloppySetup1;
-    throw IEInstall(TranslateExceptionText(QString::fromLatin1(text)) + QStringLiteral(". ") +
-                    Format(TranslateExceptionText(QString::fromLatin1(kTextCapacityNeeded)),
-                           {static_cast<qint64>(capacity_), static_cast<qint64>(needed)}));
+    throw IEInstall(QString::fromLatin1(kTextCapacityNeeded),
+                    {disk1_, static_cast<qint64>(capacity_), static_cast<qint64>(needed)});
   }
 
   // Copies size bytes of the program from start to name on disk 1, in

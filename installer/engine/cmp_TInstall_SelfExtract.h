@@ -4,8 +4,10 @@
 // the folder the loader extracted the installation program into.
 //
 // The trailer layout and the folder's marker are in
-// installer/loader/SelfExtract.h, which the loader program shares.
+// installer/loader/SelfExtract.h, the loader's texts that the build writes
+// after it in installer/loader/LoaderTexts.h; the loader program shares both.
 
+#include "installer/loader/LoaderTexts.h"
 #include "installer/loader/SelfExtract.h"
 
 #include <QString>

@@ -28,6 +28,9 @@ inline constexpr char kTextNoWindowsDir[] =
     "Could not retrieve the windows directory from windows";
 inline constexpr char kTextCannotWriteRegValue[] =
     "Cannot install into registry. Key: %s Ident: %s Value %s";
+// A file system without the room a run needs: the folder and the bytes.
+inline constexpr char kTextNoRoom[] =
+    "The disk is full: %s needs %s more bytes of free space. Free that much space and run the setup again.";
 inline constexpr char kTextNoOndrixPath[] =
     "Cannot find the the Ondrix directory on the ZPK library search path";
 
@@ -119,3 +122,5 @@ QX_EXCEPTION(IEPathSpecifier, IException);
 
 // Registry writes (routines_Registry).
 QX_EXCEPTION(EIRCannotWriteValue, Exception);
+// The registry's disk is full: no other key would take the value either.
+QX_EXCEPTION(EIRDiskFull, EIRCannotWriteValue);

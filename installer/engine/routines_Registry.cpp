@@ -2,11 +2,26 @@
 
 #include "installer/engine/routines_Exceptions.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryApi.h"
 #include "platform/registry/RegistryException.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/system/RestartService.h"
 
+#include <algorithm>
+
 namespace {
+
+// What the run's registry writes may take at most.
+constexpr std::int64_t kRegistryRoom = 256 * 1024;
+
+// The registry's folder and the bytes its disk lacks.
+[[noreturn]] void RaiseRegistryDiskFull() {
+  const QString folder = RegistryFolder();
+  const std::int64_t missing = std::max<std::int64_t>(1, kRegistryRoom - std::max<std::int64_t>(0, DiskFree(folder)));
+  throw EIRDiskFull(Format(TranslateExceptionText(QString::fromLatin1(kTextNoRoom)), {folder, QString::number(missing)}));
+}
 
 constexpr HKEY kRootHandles[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_CONFIG, HKEY_CURRENT_USER,
                                  HKEY_DYN_DATA,     HKEY_LOCAL_MACHINE,  HKEY_USERS};
@@ -40,6 +55,9 @@ void WriteValue(TRootKeys root, const QString& key, const Exception& error, Writ
       write(registry);
       return;
     }
+  } catch (const ERegistryException& e) {
+    if (e.ErrorCode() == ERROR_DISK_FULL) RaiseRegistryDiskFull();
+    cause = RegistryFailureText(e);
   } catch (const Exception& e) {
     cause = RegistryFailureText(e);
   }

@@ -80,9 +80,9 @@ TMember ParseHeader(const unsigned char* h, std::int64_t position, std::int64_t 
       m.FileSize < 0 || m.CompressedSize < 0 || m.DataStart != position + kHeaderSize ||
       std::int64_t{lastByte} != std::int64_t{m.DataStart} + m.CompressedSize - 1 ||
       std::int64_t{nextHeader} != std::int64_t{lastByte} + 1 || nextHeader > length)
-    throw TLoaderError(kCorrupt);
+    throw TLoaderError(kCorrupt, TLoaderError::kDamaged);
   if (!SafeName(std::string(reinterpret_cast<const char*>(h + 21), nameLength), m.Name))
-    throw TLoaderError(kCorrupt);
+    throw TLoaderError(kCorrupt, TLoaderError::kDamaged);
   next = nextHeader;
   return m;
 }
@@ -120,17 +120,17 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 std::vector<TMember> ReadMembers(int fd, std::int64_t start, std::int64_t length) {
   unsigned char head[kBlockHead];
   if (length < kBlockHead || !ReadAt(fd, head, sizeof head, start))
-    throw TLoaderError(kCannotReadCount);
+    throw TLoaderError(kCannotReadCount, TLoaderError::kDamaged);
   const std::int32_t count = Int32(head);
   // Layout 0 only: the setup archive is never split.
   if (head[4] != 0 || count < 1 || count > (length - kBlockHead) / kHeaderSize)
-    throw TLoaderError(kCorrupt);
+    throw TLoaderError(kCorrupt, TLoaderError::kDamaged);
   std::vector<TMember> members;
   std::int64_t position = kBlockHead;
   for (std::int32_t i = 0; i < count; ++i) {
     unsigned char header[kHeaderSize];
     if (position + kHeaderSize > length || !ReadAt(fd, header, sizeof header, start + position))
-      throw TLoaderError(kCorrupt);
+      throw TLoaderError(kCorrupt, TLoaderError::kDamaged);
     members.push_back(ParseHeader(header, position, length, position));
   }
   return members;
@@ -158,7 +158,7 @@ void ExtractMember(int fd, std::int64_t start, const TMember& member, const std:
   const std::string temporary = TemporaryName(path);
   TFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (out.Get() < 0)
-    throw TLoaderError(kCannotCreate + path);
+    throw TLoaderError(kCannotCreate + path, TLoaderError::kWrite);
   TInflater inflater;
   z_stream& z = inflater.Stream();
   std::vector<unsigned char> in(kChunk);
@@ -170,10 +170,10 @@ void ExtractMember(int fd, std::int64_t start, const TMember& member, const std:
   while (result != Z_STREAM_END) {
     if (z.avail_in == 0) {
       if (left == 0)
-        throw TLoaderError(kSizeMismatch + member.Name);  // the stream is cut short
+        throw TLoaderError(kSizeMismatch + member.Name, TLoaderError::kDamaged);  // the stream is cut short
       const size_t take = static_cast<size_t>(std::min<std::int64_t>(left, kChunk));
       if (!ReadAt(fd, in.data(), take, position))
-        throw TLoaderError(kCorrupt);
+        throw TLoaderError(kCorrupt, TLoaderError::kDamaged);
       position += static_cast<std::int64_t>(take);
       left -= static_cast<std::int64_t>(take);
       z.next_in = in.data();
@@ -183,26 +183,26 @@ void ExtractMember(int fd, std::int64_t start, const TMember& member, const std:
     z.avail_out = static_cast<uInt>(outBuffer.size());
     result = inflate(&z, Z_NO_FLUSH);
     if (result != Z_OK && result != Z_STREAM_END)
-      throw TLoaderError(zError(result == Z_BUF_ERROR ? Z_DATA_ERROR : result));
+      throw TLoaderError(zError(result == Z_BUF_ERROR ? Z_DATA_ERROR : result), TLoaderError::kDamaged);
     const size_t produced = outBuffer.size() - z.avail_out;
     // A program the setup carries (the first member, a runner) stays one.
     if (written == 0 && produced >= 2 &&
         (std::memcmp(outBuffer.data(), "#!", 2) == 0 ||
          (produced >= 4 && std::memcmp(outBuffer.data(), "\x7f" "ELF", 4) == 0)) &&
         ::fchmod(out.Get(), static_cast<mode_t>(mode | S_IXUSR)) != 0)
-      throw TLoaderError(kCannotCreate + path);
+      throw TLoaderError(kCannotCreate + path, TLoaderError::kWrite);
     written += static_cast<std::int64_t>(produced);
     if (written > member.FileSize)
-      throw TLoaderError(kSizeMismatch + member.Name);
+      throw TLoaderError(kSizeMismatch + member.Name, TLoaderError::kDamaged);
     if (!WriteAll(out.Get(), outBuffer.data(), produced))
-      throw TLoaderError(kCannotCreate + path);
+      throw TLoaderError(kCannotCreate + path, TLoaderError::kWrite);
   }
   if (written != member.FileSize || left != 0 || z.avail_in != 0)
-    throw TLoaderError(kSizeMismatch + member.Name);
+    throw TLoaderError(kSizeMismatch + member.Name, TLoaderError::kDamaged);
   // Never over another member of the same name.
   if (!out.Close() ||
       ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
-    throw TLoaderError(kCannotCreate + path);
+    throw TLoaderError(kCannotCreate + path, TLoaderError::kWrite);
 }
 
 }  // namespace loader

@@ -13,10 +13,16 @@
 
 namespace loader {
 
-// A failure with the text the user is shown.
+// A failure with the text the user is shown; the archive's own failures
+// also tell whether the archive is damaged or a file cannot be written.
 class TLoaderError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum TKind { kOther, kDamaged, kWrite };
+  explicit TLoaderError(const std::string& what, TKind kind = kOther) : std::runtime_error(what), kind_(kind) {}
+  TKind Kind() const { return kind_; }
+
+ private:
+  TKind kind_;
 };
 
 // Owns a file descriptor (-1: none).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -41,6 +42,7 @@ constexpr std::uint32_t kFace = 0xD4D0C8;  // the classic button face
   X(xcb_flush) \
   X(xcb_wait_for_event) \
   X(xcb_image_text_8) \
+  X(xcb_image_text_16) \
   X(xcb_poly_rectangle)
 
 // The entries of libxcb the box uses, looked up by name.
@@ -70,10 +72,34 @@ struct TXcb {
   }
 };
 
-// The message in lines of at most kLineChars, broken at blanks where it
-// can be (a longer word, such as a path, is cut).
-std::vector<std::string> Lines(const std::string& message) {
-  std::vector<std::string> lines;
+using TText = std::u16string;
+
+// The characters of UTF-8 text (those beyond 16 bits, and broken bytes,
+// as "?").
+TText Characters(const std::string& text) {
+  TText out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int more = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : -1;
+    std::uint32_t code = more == 0 ? c : more == 1 ? (c & 0x1f) : more == 2 ? (c & 0x0f) : (c & 0x07);
+    size_t next = i + 1;
+    for (int k = 0; k < more; ++k, ++next) {
+      if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xc0) != 0x80) {
+        more = -1;
+        break;
+      }
+      code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3f);
+    }
+    out.push_back(more < 0 || code > 0xffff ? u'?' : static_cast<char16_t>(code));
+    i = more < 0 ? i + 1 : next;
+  }
+  return out;
+}
+
+// The message in lines of at most kLineChars characters, broken at blanks
+// where it can be (a longer word, such as a path, is cut).
+std::vector<TText> Lines(const TText& message) {
+  std::vector<TText> lines;
   size_t at = 0;
   while (at < message.size()) {
     size_t end = std::min(message.size(), at + kLineChars);
@@ -101,9 +127,9 @@ class TBox {
     xcb_screen_t* screen = x_.xcb_setup_roots_iterator(x_.xcb_get_setup(c_)).data;
     if (screen == nullptr || !OpenFont())
       return false;
-    lines_ = Lines(message);
+    lines_ = Lines(Characters(message));
     size_t widest = 0;
-    for (const std::string& line : lines_)
+    for (const TText& line : lines_)
       widest = std::max(widest, line.size());
     lineHeight_ = ascent_ + descent_ + 2;
     buttonHeight_ = lineHeight_ + 10;
@@ -131,14 +157,21 @@ class TBox {
   }
 
  private:
+  // The server's "fixed" font with every character it has (its Unicode
+  // variant), else "fixed" itself (Latin-1).
   bool OpenFont() {
-    static const char kFont[] = "fixed";
-    font_ = x_.xcb_generate_id(c_);
-    if (xcb_generic_error_t* error = x_.xcb_request_check(
-            c_, x_.xcb_open_font_checked(c_, font_, sizeof kFont - 1, kFont))) {
+    static const char kUnicode[] = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1";
+    static const char kFixed[] = "fixed";
+    const auto open = [this](const char* name, size_t length) {
+      font_ = x_.xcb_generate_id(c_);
+      xcb_generic_error_t* error = x_.xcb_request_check(
+          c_, x_.xcb_open_font_checked(c_, font_, static_cast<std::uint16_t>(length), name));
       std::free(error);
+      return error == nullptr;
+    };
+    unicode_ = open(kUnicode, sizeof kUnicode - 1);
+    if (!unicode_ && !open(kFixed, sizeof kFixed - 1))
       return false;
-    }
     xcb_query_font_reply_t* info = x_.xcb_query_font_reply(c_, x_.xcb_query_font(c_, font_), nullptr);
     if (info == nullptr)
       return false;
@@ -188,9 +221,20 @@ class TBox {
             static_cast<std::uint16_t>(kButtonWidth), static_cast<std::uint16_t>(buttonHeight_)};
   }
 
-  void Text(int x, int y, const std::string& text) {
-    x_.xcb_image_text_8(c_, static_cast<std::uint8_t>(std::min<size_t>(text.size(), 255)), window_, gc_,
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), text.data());
+  void Text(int x, int y, const TText& text) {
+    const auto length = static_cast<std::uint8_t>(std::min<size_t>(text.size(), 255));
+    if (unicode_) {
+      std::vector<xcb_char2b_t> chars;
+      for (size_t i = 0; i < length; ++i)
+        chars.push_back({static_cast<std::uint8_t>(text[i] >> 8), static_cast<std::uint8_t>(text[i] & 0xff)});
+      x_.xcb_image_text_16(c_, length, window_, gc_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                           chars.data());
+      return;
+    }
+    std::string latin1;
+    for (size_t i = 0; i < length; ++i) latin1.push_back(text[i] < 0x100 ? static_cast<char>(text[i]) : '?');
+    x_.xcb_image_text_8(c_, length, window_, gc_, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                        latin1.data());
   }
 
   void Paint() {
@@ -198,7 +242,7 @@ class TBox {
       Text(kMargin, kMargin + static_cast<int>(i) * lineHeight_ + ascent_, lines_[i]);
     const xcb_rectangle_t button = Button();
     x_.xcb_poly_rectangle(c_, window_, gc_, 1, &button);
-    Text(button.x + (button.width - 2 * charWidth_) / 2, button.y + 5 + 1 + ascent_, "OK");
+    Text(button.x + (button.width - 2 * charWidth_) / 2, button.y + 5 + 1 + ascent_, u"OK");
     x_.xcb_flush(c_);
   }
 
@@ -241,7 +285,8 @@ class TBox {
   xcb_gcontext_t gc_ = 0;
   xcb_font_t font_ = 0;
   xcb_atom_t deleteWindow_ = 0;
-  std::vector<std::string> lines_;
+  std::vector<TText> lines_;
+  bool unicode_ = false;
   int charWidth_ = 6, ascent_ = 11, descent_ = 2, lineHeight_ = 15, buttonHeight_ = 25;
   int width_ = 0, height_ = 0;
 };

@@ -26,12 +26,15 @@
 #include "installer/loader/LoaderArchive.h"
 #include "installer/loader/LoaderBox.h"
 #include "installer/loader/LoaderFolder.h"
+#include "installer/loader/LoaderTexts.h"
 #include "installer/loader/SelfExtract.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,23 +56,41 @@ std::string SelfPath() {
   return std::string(buffer.data(), static_cast<size_t>(got));
 }
 
-constexpr char kTextRootNotUtf8[] =
-    "Cannot unpack the setup into %s: the name of that folder is not UTF-8";
-constexpr char kTextNotUtf8[] =
-    "Cannot start the setup from %s: the name is not UTF-8. Give the setup and its folder names "
-    "that are, and start it again";
+using selfextract::TLoaderText;
 
-std::string FormatPath(const char* text, const std::string& path) {
-  std::string out(text);
-  const size_t at = out.find("%s");
-  return at == std::string::npos ? out : out.replace(at, 2, path);
+// The texts in the setup's language: the block the build wrote after the
+// loader's program image (LoaderTexts.h), else English.
+std::vector<std::string>& Texts() {
+  static std::vector<std::string> texts(std::begin(selfextract::kLoaderTexts), std::end(selfextract::kLoaderTexts));
+  return texts;
+}
+
+// Reads the texts; returns where the loader and its texts end (0 when
+// that is not known).
+std::int64_t ReadTexts(int fd) {
+  unsigned char header[64];
+  if (fd < 0 || ::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
+    return 0;
+  const std::int64_t end = selfextract::ProgramImageEnd(header, sizeof header);
+  if (end <= 0)
+    return 0;
+  std::string block(64 * 1024, '\0');
+  const ssize_t got = ::pread(fd, block.data(), block.size(), end);
+  block.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (!selfextract::DecodeTextBlock(block, Texts()))
+    return end;
+  return end + static_cast<std::int64_t>(selfextract::EncodeTextBlock(Texts()).size());
+}
+
+std::string Say(TLoaderText text, std::initializer_list<std::string> args) {
+  return selfextract::FormatText(Texts().at(static_cast<size_t>(text)), args);
 }
 
 // The setup archive appended to the program: its start and length; false
 // when the program ends without the trailer's magic (a loader alone). A
 // damaged trailer raises.
 bool AppendedArchive(int fd, const std::string& self, std::int64_t& start, std::int64_t& length) {
-  const std::string noInfo = FormatPath(selfextract::kTextNoExtractionInfo, self);
+  const std::string noInfo = Say(TLoaderText::Damaged, {self, "setup.1"});
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0)
     throw TLoaderError(noInfo);
@@ -94,6 +115,7 @@ int Run(int argc, char** argv) {
   const size_t slash = self.rfind('/');
   const std::string selfDir = slash == 0 ? "/" : self.substr(0, slash);
   loader::TFd file(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
+  const std::int64_t loaderEnd = ReadTexts(file.Get());
   std::int64_t start = 0;
   std::int64_t length = 0;
   const bool selfExtracting = AppendedArchive(file.Get(), self, start, length);
@@ -101,25 +123,45 @@ int Run(int argc, char** argv) {
   loader::TFd beside(selfExtracting ? -1 : ::open((selfDir + "/setup.1").c_str(), O_RDONLY | O_CLOEXEC));
   if (!selfExtracting) {
     struct stat st {};
+    // More than the loader and its texts, without the trailer: a damaged
+    // setup; the loader alone without its setup.1: a disk not found.
+    struct stat own {};
+    const bool appended = ::fstat(file.Get(), &own) == 0 && loaderEnd > 0 && own.st_size > loaderEnd;
     if (beside.Get() < 0 || ::fstat(beside.Get(), &st) != 0)
-      throw TLoaderError(FormatPath(selfextract::kTextNoExtractionInfo, self));
+      throw TLoaderError(appended ? Say(TLoaderText::Damaged, {self, "setup.1"})
+                                  : Say(TLoaderText::NotFound, {selfDir + "/setup.1", "setup.1"}));
     length = st.st_size;
   }
   const int archive = selfExtracting ? file.Get() : beside.Get();
-  const std::vector<loader::TMember> members = loader::ReadMembers(archive, start, length);
+  const std::string archiveFile = selfExtracting ? self : selfDir + "/setup.1";
+  std::vector<loader::TMember> members;
+  try {
+    members = loader::ReadMembers(archive, start, length);
+  } catch (const TLoaderError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    throw TLoaderError(Say(TLoaderText::Damaged, {archiveFile, "setup.1"}));
+  }
 
   const std::string root = selfextract::CacheRoot();
   if (root.empty())
-    throw TLoaderError("Cannot find the user's cache folder");
+    throw TLoaderError(Say(TLoaderText::NoCacheFolder, {}));
   if (!loader::IsUtf8(root))
-    throw TLoaderError(FormatPath(kTextRootNotUtf8, root));
+    throw TLoaderError(Say(TLoaderText::CacheNotUtf8, {root}));
   TExtractFolder folder(root);
   // Runs that are over (killed) left their folders: they go now.
   loader::SweepStaleFolders(root);
   for (size_t i = 0; i < members.size(); ++i) {
     const std::string target = folder.Path() + "/" + members[i].Name;
     folder.Adding(target);
-    loader::ExtractMember(archive, start, members[i], target, i == 0 ? 0700 : 0600);
+    try {
+      loader::ExtractMember(archive, start, members[i], target, i == 0 ? 0700 : 0600);
+    } catch (const TLoaderError& e) {
+      // The archive's own words go to stderr; the user reads what to do.
+      std::fprintf(stderr, "%s\n", e.what());
+      if (e.Kind() == TLoaderError::kWrite)
+        throw TLoaderError(Say(TLoaderText::CannotWrite, {target, members[i].Name, archiveFile}));
+      throw TLoaderError(Say(TLoaderText::Damaged, {archiveFile, members[i].Name}));
+    }
   }
   // Without the link (a file system that has none) the installation
   // program knows the setup by -s and -e alone.
@@ -130,12 +172,12 @@ int Run(int argc, char** argv) {
   std::string name = self.substr(slash + 1);
   if (selfExtracting && !loader::IsUtf8(self)) {
     if (!linked)
-      throw TLoaderError(FormatPath(kTextNotUtf8, self));
+      throw TLoaderError(Say(TLoaderText::NameNotUtf8, {self}));
     source = folder.Path();
     name = selfextract::kStartedLinkName;
   } else if (!selfExtracting && !loader::IsUtf8(selfDir)) {
     if (!folder.AddLink(selfextract::kSourceLinkName, selfDir))
-      throw TLoaderError(FormatPath(kTextNotUtf8, selfDir));
+      throw TLoaderError(Say(TLoaderText::NameNotUtf8, {selfDir}));
     source = folder.Path() + "/" + selfextract::kSourceLinkName;
   }
   folder.Sync();
@@ -153,10 +195,9 @@ int Run(int argc, char** argv) {
     pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   if (::chdir(selfDir.c_str()) != 0)
-    throw TLoaderError(FormatPath("Cannot open the file %s", selfDir));
+    throw TLoaderError(Say(TLoaderText::CannotStart, {program, selfDir + ": " + std::strerror(errno)}));
   ::execv(program.c_str(), pointers.data());
-  throw TLoaderError(FormatPath("Cannot start the installation program %s", program) + ": " +
-                     std::strerror(errno));
+  throw TLoaderError(Say(TLoaderText::CannotStart, {program, std::strerror(errno)}));
 }
 
 }  // namespace

@@ -28,5 +28,7 @@ bool TOpenFolderDialog::Execute() {
   SetTexts({Translated("Destination Directory"), Translated("Path:"), Translated("Path:"),
             Translated("Proceed"), Translated("Cancel")});
   SetDirectory(StartFolder(initialDir_));
+  // The setup makes the folder chosen, as it makes the one typed on a page.
+  SetNewFolderAllowed(true);
   return TFolderDialog::Execute();
 }

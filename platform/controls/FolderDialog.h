@@ -32,6 +32,10 @@ class TFolderDialog : public TCommonDialog {
   QString Directory() const { return directory_; }
   void SetDirectory(const QString& v) { directory_ = v; }
   void SetTexts(const TFolderDialogTexts& v) { texts_ = v; }
+  // With it, a folder typed that does not exist yet is chosen as typed
+  // (the caller makes it) when what exists of its path is folders.
+  bool NewFolderAllowed() const { return newFolderAllowed_; }
+  void SetNewFolderAllowed(bool v) { newFolderAllowed_ = v; }
   // For modal drivers: chooses folder and accepts the dialog.
   void ChooseFolder(const QString& folder);
 
@@ -40,4 +44,5 @@ class TFolderDialog : public TCommonDialog {
   QString driverChoice_;
   QString directory_;
   TFolderDialogTexts texts_;
+  bool newFolderAllowed_ = false;
 };

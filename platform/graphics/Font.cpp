@@ -100,6 +100,10 @@ QFont TFont::ToQFont() const {
   QFont font(FaceFor(name_));
   font.setStyleHint(HintFor(name_, pitch_), QFont::NoAntialias);
   font.setKerning(false);  // keeps widths additive, as the text routines assume
+  // Whole-pixel glyphs at their hinted advances: without hinting across,
+  // the glyphs of a line sit at unhinted advances and a hinted "m" leaves
+  // a gap after it ("ohjelm at"), and a line's width is not its letters'.
+  font.setHintingPreference(QFont::PreferFullHinting);
   font.setFixedPitch(pitch_ == fpFixed);
   font.setBold(style_.Contains(fsBold));
   font.setItalic(style_.Contains(fsItalic));

@@ -7,6 +7,7 @@
 // next run installs every file. With QX_DESKTOP_SHOTS naming a folder, the
 // shots go there.
 #include "installer/engine/InstallHost.h"
+#include "platform/graphics/Font.h"
 #include "setup/tests/SetupRoad.h"
 
 #include <QFont>
@@ -47,11 +48,13 @@ double BarFill(const QImage& shot, const QRect& bar) {
   return room > 0 ? static_cast<double>(filled) / room : 0.0;
 }
 
-// The copy window's font: Arial of 11 pixels (Liberation Sans by fontconfig).
+// The copy window's font as the platform draws it: Arial of 11 pixels
+// (Liberation Sans by fontconfig).
 QFont LabelFont() {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(11);
-  return font;
+  TFont font;
+  font.SetName(QStringLiteral("Arial"));
+  font.SetHeight(-11);
+  return font.ToQFont();
 }
 
 // A name as the label draws it: black in the label's font on its
@@ -155,7 +158,7 @@ TEST_F(SetupCopyDesktop, TheCopyWindowShowsTheCopyAndItsCancelLeavesTheHomeAsItW
                      << name.name.toStdString() << " (" << name.distance << " pixels apart)";
   EXPECT_TRUE(copying) << "the label names " << expected.toStdString() << " while another file is copied";
   // Drawn like the name, and far more like it than like any other (the
-  // two renderings of one text differ in their anti-aliased edges only).
+  // two renderings of one text are alike).
   const std::vector<int> ink = RenderedColumns(expected, LabelBackground(shot));
   EXPECT_LT(name.distance, std::accumulate(ink.begin(), ink.end(), 0) / 2)
       << "the name is drawn unlike " << expected.toStdString();

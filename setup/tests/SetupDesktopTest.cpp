@@ -11,12 +11,14 @@
 #include "installer/engine/cmp_TInstall_SelfExtract.h"
 #include "installer/engine/cmp_TOndxCompress.h"
 #include "installer/wizard/tests/TextInk.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Format.h"
 #include "platform/system/ShellLinkEntry.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QPalette>
 
 #include <functional>
@@ -79,8 +81,13 @@ QString LoaderLines(const QString& text) {
 
 // text as the X server draws the loader's font: xmessage in "fixed",
 // black on white without borders, on the same display (in a corner, away
-// from the box in the middle), in the loader's lines.
+// from the box in the middle), in the loader's lines (read as the font's
+// Latin-1 from a file).
 std::vector<int> FixedFontColumns(TDesktopSession& desk, const QString& text) {
+  QTemporaryFile lines;
+  if (!lines.open()) return {};
+  lines.write(LoaderLines(text).toLatin1());
+  lines.flush();
   QProcess xmessage;
   xmessage.setProcessEnvironment(desk.Environment());
   xmessage.start(QStringLiteral("xmessage"),
@@ -91,7 +98,7 @@ std::vector<int> FixedFontColumns(TDesktopSession& desk, const QString& text) {
                   QStringLiteral("*message.scrollHorizontal: never"), QStringLiteral("-buttons"), QString(),
                   QStringLiteral("-title"),
                   QStringLiteral("QxExpected"), QStringLiteral("-geometry"), QStringLiteral("+0+0"),
-                  LoaderLines(text)});
+                  QStringLiteral("-file"), lines.fileName()});
   std::vector<int> columns;
   const QString window = desk.WaitForWindow(QStringLiteral("QxExpected"));
   if (!window.isEmpty()) {
@@ -265,6 +272,94 @@ TEST_F(SetupDesktop, InstallsPlaysAndUninstalls) {
   EXPECT_TRUE(LoggedFiles().isEmpty());
 }
 
+// The welcome page's text reads as evenly as the game's letters: its first
+// line on screen has the ink of the same letters drawn one at a time at
+// their widths, as the game draws its grid, in the page's font (the letters
+// of a line are not spaced otherwise than each alone).
+TEST_F(SetupDesktop, TheWelcomePageTextIsSpacedAsItsLettersAreWide) {
+  StartSetup();
+  const QString welcome = WelcomePage();
+  ASSERT_FALSE(welcome.isEmpty()) << "no welcome page";
+  // The page's first text (client 144,12, 318 wide, one line), in the
+  // page's font.
+  const QString line = QString::fromUtf8("Tämä ohjelma asentaa ohjelmiston tietokoneellesi.");
+  TBitmap bitmap;
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Font()->SetName(QStringLiteral("Arial"));
+  canvas->Font()->SetHeight(-11);
+  canvas->Font()->SetColor(clBlack);
+  ASSERT_LE(canvas->TextWidth(line), 318);
+  const int height = canvas->TextHeight(line);
+  bitmap.SetWidth(330);
+  bitmap.SetHeight(height);
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(TRect(0, 0, 330, height));
+  canvas->Brush()->SetStyle(bsClear);
+  int x = 0;
+  for (const QChar letter : line) {
+    canvas->TextOut(x, 0, QString(letter));
+    x += canvas->TextWidth(QString(letter));
+  }
+  const QImage letters = bitmap.Image();
+  const std::vector<int> expected = InkColumns(letters, letters.rect());
+  std::vector<int> shown;
+  QImage shot;
+  const bool alike = WaitUntil([&] {
+    shot = desk_.Shot(welcome);
+    if (shot.isNull()) return false;
+    shown = InkColumns(shot, QRect(144, 12, 318, height));
+    return !shown.empty() && InkDistance(shown, expected) * 20 <= std::accumulate(expected.begin(), expected.end(), 0);
+  });
+  desk_.KeepShot(QStringLiteral("setup-welcome-text"));
+  EXPECT_TRUE(alike) << "\"" << line.toStdString() << "\" on the page is " << InkDistance(shown, expected)
+                     << " ink pixels from the " << std::accumulate(expected.begin(), expected.end(), 0)
+                     << " of its letters drawn one at a time (" << shown.size() << " against " << expected.size()
+                     << " columns)";
+}
+
+// The components page's folder browser takes a folder that is not there
+// yet, typed whole, and the setup makes it and installs into it.
+TEST_F(SetupDesktop, TheFolderBrowserTakesANewFolderAndTheSetupMakesIt) {
+  const QString target = qEnvironmentVariable("HOME") + QStringLiteral("/Omat ohjelmat/Trovaly uusi");
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(target).absolutePath()));
+  StartSetup();
+  ASSERT_FALSE(WelcomePage().isEmpty()) << "no welcome page";
+  ASSERT_FALSE(Advance(kWelcome, kReadme).isEmpty());
+  const QString components = Advance(kReadme, kComponents);
+  ASSERT_FALSE(components.isEmpty());
+  // "&Selaa..." opens the browser at the current folder.
+  const QString browser = desk_.KeysFor(components, {"alt+s"}, QStringLiteral("Kohdekansio"));
+  ASSERT_FALSE(browser.isEmpty()) << "no folder browser";
+  desk_.Keys(browser, {"ctrl+a", "BackSpace"});
+  desk_.Type(browser, target);
+  desk_.KeepShot(QStringLiteral("setup-browse-new-folder"));
+  desk_.Keys(browser, {"Return"});
+  const bool taken = WaitUntil([&] { return !desk_.Windows(QStringLiteral("Kohdekansio")).contains(browser); });
+  desk_.KeepShot(QStringLiteral("setup-browse-new-folder-taken"));
+  ASSERT_TRUE(taken) << "the browser refused the new folder";
+  ASSERT_FALSE(desk_.Window(kComponents).isEmpty()) << "the components page is gone";
+  // Return would press "Selaa..." again, which has the focus: a click on
+  // "Seuraava >" (its middle 152 pixels left of the right edge, 26 above
+  // the bottom) goes on.
+  const QSize page = desk_.Shot(components).size();
+  ASSERT_FALSE(page.isEmpty());
+  for (int attempt = 0; attempt < 3 && desk_.Window(kFolder).isEmpty(); ++attempt) {
+    desk_.Tool("xdotool", {"mousemove", "--window", components, QString::number(page.width() - 152),
+                           QString::number(page.height() - 26), "click", "1"});
+    WaitUntil([&] { return !desk_.Window(kFolder).isEmpty(); }, 5000);
+  }
+  ASSERT_FALSE(desk_.Window(kFolder).isEmpty()) << "the folder page did not follow";
+  ASSERT_FALSE(Advance(kFolder, kGoodEnd, kCopyMs).isEmpty()) << "no good end";
+  Advance(kGoodEnd, {});
+  EXPECT_EQ(SetupExit(), 0);
+  // The product's group lies in its folder below the one chosen.
+  for (const char* program : {"trovaly", "muokkain"})
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Trovaly 1.0/") + QLatin1String(program)).isExecutable())
+        << program;
+  EXPECT_EQ(FilesBelow(target).size(), 50);  // the product and its uninstaller
+  EXPECT_FALSE(QFileInfo::exists(product_));
+}
+
 TEST_F(SetupDesktop, WithTheGameRunningTheRestartPageShowsAndTheRunnerFinishes) {
   // An older game runs from the product's folder.
   const QString game = product_ + QStringLiteral("/trovaly");
@@ -381,11 +476,14 @@ TEST_F(SetupDesktop, ADamagedSetupSaysSoInABoxAndLeavesNothing) {
     const char* part;
     const char* said;
   } cases[] = {
+      // The loader's words, in the setup's language (the texts the build
+      // wrote after it).
       {"setup.exe",
-       "Could not read the extraction info from the archive file %1 when trying to find the correct offset "
-       "into the self extracting file"},
+       "Asennustiedosto %1 on vioittunut tai vajaa: tiedostoa setup.1 ei voi purkaa siitä. Hanki "
+       "asennusohjelmasta uusi kopio ja suorita se uudelleen."},
       {"setup.1",
-       "Could not read the file headers for the compressed file. The Archive file could possible be corrupt"},
+       "Asennustiedosto %1 on vioittunut tai vajaa: tiedostoa setup.1 ei voi purkaa siitä. Hanki "
+       "asennusohjelmasta uusi kopio ja suorita se uudelleen."},
       // The first member's header, read when the copy starts: the box
       // names the setup and the member, in Finnish.
       {"files.1",
@@ -547,8 +645,10 @@ class SetupFullDisk : public TSetupRoad {
     desk_.Keys(box, {"Return"});
     EXPECT_EQ(SetupExit(), 1);
     const QString said = SetupErrors();
-    EXPECT_TRUE(said.contains(QStringLiteral("The disk is full: ") + QFileInfo(product_).absolutePath()) &&
-                said.contains(QStringLiteral(" more bytes of free space")))
+    // In the setup's language, with what to do.
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Levy on täynnä: ") + QFileInfo(product_).absolutePath()) &&
+                said.contains(QString::fromUtf8(" tavua vapaata tilaa. Vapauta sen verran tilaa ja suorita asennus "
+                                                "uudelleen.")))
         << said.toStdString();
     EXPECT_TRUE(FilesBelow(product_).isEmpty());
     EXPECT_TRUE(ExtractedSetups().isEmpty());

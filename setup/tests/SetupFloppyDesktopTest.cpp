@@ -9,6 +9,7 @@
 // QX_DESKTOP_SHOTS naming a folder, a screenshot of each step goes there.
 #include "installer/engine/cmp_TInstall.h"
 #include "installer/engine/cmp_TInstall_SelfExtract.h"
+#include "installer/engine/cmp_TOndxCompress.h"
 #include "installer/engine/cmp_TOndxCompress_Format.h"
 #include "installer/engine/routines_Registry.h"
 #include "platform/system/ProgramGroups.h"
@@ -209,6 +210,111 @@ TEST_F(SetupFloppyDesktop, TransfersToThreeDiskFoldersAndInstallsFromThem) {
     EXPECT_TRUE(QFileInfo(product + u'/' + QLatin1String(program)).isExecutable()) << program;
   EXPECT_EQ(FilesBelow(ApplicationsMenuFolder() + QStringLiteral("/Trovaly 1.0")).size(), 6);
   // Nothing the transfer or the install wrote names a tree.
+  EXPECT_EQ(BuildTreeMentions(root_).join(u'\n').toStdString(), "");
+}
+
+// The product's setup as it ships onto disks of the default capacity
+// (1,457,664 bytes: none is set), each next disk's folder as its prompt
+// offers it; then the install from disk 1 as the user, each disk's prompt
+// taken with Return, and the uninstaller, which leaves nothing of it.
+TEST_F(SetupFloppyDesktop, TheShippedSetupGoesOnDefaultDisksInstallsAndUninstalls) {
+  constexpr qint64 kDisk = 1457664;
+  QString error;
+  const QString shipped = ShippedSetupExe(error);
+  ASSERT_FALSE(shipped.isEmpty()) << error.toStdString();
+  ASSERT_TRUE(QFile::remove(exe_) && QFile::copy(shipped, exe_));
+  QFile::setPermissions(exe_, QFile::permissions(exe_) | QFile::ExeOwner);
+  // Disk 1 holds the loader, setup.1 and the archive's headers, with room
+  // to spare.
+  const TSelfExtractInfo info = ReadSelfExtractInfo(exe_);
+  const qint64 setup1 = qint64{info.Setup1End} - info.Setup1Start + 1;
+  TOndxCompress archive(nullptr);
+  archive.SetCompressedFile(exe_);
+  archive.SetOffset(info.Files1Start);
+  const qint64 first = info.Setup1Start + setup1 + 5 + qint64{kOcHeaderSize} * archive.FileCount() + 1;
+  std::fprintf(stderr, "floppy road: the first disk needs %lld bytes (loader %d, setup.1 %lld)\n",
+               static_cast<long long>(first), info.Setup1Start, static_cast<long long>(setup1));
+  EXPECT_LE(first, kDisk * 95 / 100) << "the first disk has no room to spare";
+  const QString key = QString::fromLatin1(kFloppyDriveKey);
+  const QString disk1 = home_ + QStringLiteral("/levyke");
+  WriteRegString(hkLocalMachine, key, QStringLiteral("Folder"), disk1);
+
+  Start(exe_, {QStringLiteral("*TODISK")});
+  // Each next disk's prompt, taken as it offers its folder, up to the end.
+  int disks = 1;
+  QString end;
+  while (end.isEmpty()) {
+    const QString shown = desk_.WaitForWindow(u'(' + kNextDisk + u'|' + kBox + u')', kCopyMs);
+    ASSERT_FALSE(shown.isEmpty()) << "no prompt for disk " << disks + 1 << " and no end";
+    if (desk_.Window(kNextDisk).isEmpty()) {
+      end = desk_.Window(kBox);
+      break;
+    }
+    ASSERT_LT(++disks, 10) << "disk after disk";
+    EXPECT_TRUE(Drawn(shown));
+    desk_.Keys(shown, {"space"});
+    ASSERT_TRUE(WaitUntil([&] { return !desk_.Windows(kNextDisk).contains(shown); }, 10000));
+  }
+  EXPECT_TRUE(Drawn(end));
+  desk_.KeepShot(QStringLiteral("floppy-default-done"));
+  Advance(kBox, {});
+  EXPECT_EQ(Exit(), 0);
+  Stage("transfer done");
+  EXPECT_GE(disks, 2);
+  for (int disk = 1; disk <= disks; ++disk) {
+    const QString folder = DiskFolder(disk1, disk);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/files.") + QString::number(disk))) << disk;
+    EXPECT_LE(FolderBytes(folder), kDisk) << folder.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(disk1 + QStringLiteral("/setup.exe")).size() + QFileInfo(disk1 + QStringLiteral("/setup.1")).size(),
+            info.Setup1Start + setup1);
+
+  // The install from disk 1: Return takes each disk's folder as offered.
+  Start(disk1 + QStringLiteral("/setup.exe"), {});
+  ASSERT_FALSE(desk_.WaitForWindow(kWelcome, kSetupStartMs).isEmpty()) << "disk 1's setup did not start";
+  ASSERT_FALSE(Advance(kWelcome, kReadme).isEmpty());
+  ASSERT_FALSE(Advance(kReadme, kComponents).isEmpty());
+  ASSERT_FALSE(Advance(kComponents, kFolder).isEmpty());
+  QString next = Advance(kFolder, u'(' + kNextDisk + u'|' + kGoodEnd + u')', kCopyMs);
+  for (int disk = 2; disk <= disks; ++disk) {
+    ASSERT_FALSE(next.isEmpty() || desk_.Window(kNextDisk).isEmpty()) << "the install did not ask for disk " << disk;
+    next = AnswerDisk(next, {}, u'(' + kNextDisk + u'|' + kGoodEnd + u')', kCopyMs);
+  }
+  ASSERT_FALSE(next.isEmpty() || desk_.Window(kGoodEnd).isEmpty()) << "no good end";
+  desk_.KeepShot(QStringLiteral("floppy-default-good-end"));
+  Advance(kGoodEnd, {});
+  EXPECT_EQ(Exit(), 0);
+  Stage("installed");
+  const QStringList installed = FilesBelow(product_);
+  EXPECT_EQ(installed.size(), 49);
+  for (const QString& file : installed)
+    EXPECT_EQ(qxtest::ReadBytes(file),
+              qxtest::ReadBytes(QStringLiteral(QX_SHIPPED_PROGRAM_DIR) + u'/' + QFileInfo(file).fileName()))
+        << file.toStdString();
+
+  // The installed uninstaller, started by a user of the C locale, asks in
+  // its Finnish box with Finnish buttons ("&Kyllä": Alt+K), then removes it
+  // all and says so.
+  QProcess uninstall;
+  desk_.Environment().insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  StartAway(uninstall, QFileInfo(product_).absolutePath() + QStringLiteral("/uninstall"), {kProduct}, home_);
+  desk_.Environment().insert(QStringLiteral("LANG"), QStringLiteral("fi_FI.UTF-8"));
+  const QString ask = desk_.WaitForWindow(QStringLiteral("Trovaly 1\\.0"), kSetupStartMs);
+  ASSERT_FALSE(ask.isEmpty()) << "the uninstaller did not ask";
+  desk_.KeepShot(QStringLiteral("floppy-default-uninstall-ask"));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    desk_.Keys(ask, {"alt+k"});
+    if (WaitUntil([&] { return !desk_.Windows(QStringLiteral("Trovaly 1\\.0")).contains(ask); }, 5000)) break;
+  }
+  EXPECT_FALSE(desk_.Windows(QStringLiteral("Trovaly 1\\.0")).contains(ask)) << "Alt+K did not answer the box";
+  const QString told = desk_.WaitForWindow(QStringLiteral("Trovaly 1\\.0"));
+  if (!told.isEmpty()) desk_.Keys(told, {"Return"});
+  ASSERT_TRUE(uninstall.waitForFinished(qxtest::WaitMs(60000)));
+  EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardOutput().toStdString()
+                                     << uninstall.readAllStandardError().toStdString();
+  EXPECT_TRUE(FilesBelow(product_).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(menu_));
+  EXPECT_TRUE(LoggedFiles().isEmpty());
   EXPECT_EQ(BuildTreeMentions(root_).join(u'\n').toStdString(), "");
 }
 

@@ -70,13 +70,13 @@ inline QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The tests' setup.exe, built once for every test process that needs it.
-inline QString TestSetupExe(QString& error) {
-  const QString program = QStringLiteral(QX_VELMIO_TESTSCRIPT);
+// The setup.exe of the setup program program that installs the programs
+// of programDir, built once for every test process that needs it.
+inline QString BuiltSetupExe(const QString& program, const QString& programDir, QString& error) {
   const QString dist = QFileInfo(program).absolutePath() + QStringLiteral("/dist");
   // The setup is built again when the program or anything it installs changed.
   QByteArray stamp;
-  QFileInfoList inputs = QDir(QStringLiteral(QX_PROGRAM_DIR)).entryInfoList(QDir::Files, QDir::Name);
+  QFileInfoList inputs = QDir(programDir).entryInfoList(QDir::Files, QDir::Name);
   // ... or the loader or the runner it carries.
   const QString folder = QFileInfo(program).absolutePath();
   inputs << QFileInfo(program) << QFileInfo(folder + QStringLiteral("/library/OndrixLoadProgram"))
@@ -116,6 +116,17 @@ inline QString TestSetupExe(QString& error) {
   QFile mark(dist + QStringLiteral("/built"));
   if (mark.open(QIODevice::WriteOnly)) mark.write(stamp);
   return exe;
+}
+
+// The tests' setup.exe (their copy of the script).
+inline QString TestSetupExe(QString& error) {
+  return BuiltSetupExe(QStringLiteral(QX_VELMIO_TESTSCRIPT), QStringLiteral(QX_PROGRAM_DIR), error);
+}
+
+// The product's setup.exe as it ships (built for size, without the
+// sanitizers).
+inline QString ShippedSetupExe(QString& error) {
+  return BuiltSetupExe(QStringLiteral(QX_SHIPPED_VELMIO), QStringLiteral(QX_SHIPPED_PROGRAM_DIR), error);
 }
 
 // Every file below folder (links included), by path.

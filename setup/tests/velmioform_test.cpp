@@ -4,6 +4,7 @@
 #include "installer/engine/tests/InstallHostTestSupport.h"
 
 #include "installer/engine/cmp_TInstall.h"
+#include "installer/engine/cmp_TInstall_SelfExtract.h"
 #include "installer/engine/cmp_TInstallContainer_InstallFile.h"
 #include "installer/engine/cmp_TInstallContainer_InstallFileTexts.h"
 #include "installer/engine/cmp_TInstallContainer_UninstallEXE.h"
@@ -579,5 +580,41 @@ TEST_F(VelmioForm, UnpackErrorsAndTheBadEndsReportSpeakEveryTablesLanguage) {
   EXPECT_EQ(page.FailedLabel->Caption(), text(finnish, 101));
 }
 
-}  // namespace
+// The setup's own words outside its pages are the tables' too: the room
+// check (of the install and of the registry), the floppy refusal and the
+// loader's texts are the English table's keys, so the Finnish setup says
+// them in Finnish (the loader through the texts the build writes after it).
+TEST_F(VelmioForm, TheRoomCheckTheFloppyRefusalAndTheLoaderSpeakTheSetupsLanguage) {
+  TTranslator* translator = form_->MainTranslator;
+  ASSERT_NE(translator, nullptr);
+  const auto text = [&](TLanguage* language, int id) {
+    const TLanguageString* s = language->FindString(id);
+    return s != nullptr ? s->text : QStringLiteral("<no %1>").arg(id);
+  };
+  TLanguage* english = translator->lgEnglish();
+  TLanguage* finnish = translator->lgSpanish();
+  EXPECT_EQ(text(english, 111), QString::fromLatin1(kTextNoRoom));
+  EXPECT_EQ(TranslateExceptionText(QString::fromLatin1(kTextNoRoom)), text(finnish, 111));
+  EXPECT_TRUE(text(finnish, 111).startsWith(QString::fromUtf8("Levy on täynnä: %s tarvitsee")));
+  EXPECT_EQ(TranslateExceptionText(text(english, 110)), text(finnish, 110));
+  EXPECT_FALSE(text(english, 110).contains(QStringLiteral("A drive")));
+  // The loader's texts, in their order, and the ids that hold them.
+  const int ids[] = {92, 96, 95, 112, 113, 114, 115};
+  static_assert(std::size(ids) == static_cast<std::size_t>(selfextract::TLoaderText::Count));
+  for (std::size_t i = 0; i < std::size(ids); ++i) {
+    EXPECT_EQ(text(english, ids[i]), QString::fromLatin1(selfextract::kLoaderTexts[i])) << ids[i];
+    EXPECT_EQ(TranslateExceptionText(QString::fromLatin1(selfextract::kLoaderTexts[i])), text(finnish, ids[i]))
+        << ids[i];
+  }
+  // The floppy transfer's own words.
+  EXPECT_EQ(TranslateExceptionText(QStringLiteral("Please insert disk %d")), QStringLiteral("Aseta levy %d"));
+  EXPECT_EQ(TranslateExceptionText(QStringLiteral("Transferring this installation to floppies. Please wait...")),
+            text(finnish, 117));
+  EXPECT_FALSE(text(finnish, 118).contains(u'A'));
+  for (const auto& language : translator->Languages()) {
+    if (language->LanguageIdent() == olHebrew) continue;
+    for (int id = 110; id <= 122; ++id) EXPECT_NE(language->FindString(id), nullptr) << id;
+  }
+}
 
+}  // namespace

@@ -2,11 +2,13 @@
 // entry starts it with no words and no terminal: it then finds its product
 // by its own path and asks in a message box.
 #include "platform/controls/Platform.h"
+#include "platform/controls/QtLanguage.h"
 #include "setup/uninstall/Uninstaller.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <memory>
 
@@ -28,6 +30,9 @@ int UninstallMain(int argc, char** argv, const std::function<void()>& onStep) {
     session = InitPlatformOrExit(argc, argv, true);
   else
     core = std::make_unique<QCoreApplication>(argc, argv);
+  // The box speaks Finnish: its buttons too, whatever the user's locale.
+  std::unique_ptr<QTranslator> finnish;
+  if (asking == akBox && UserMessageLanguage() != QLatin1String("fi")) finnish = InstallQtTranslations(QStringLiteral("fi"));
   QTextStream out(stdout);
   QTextStream err(stderr);
   const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

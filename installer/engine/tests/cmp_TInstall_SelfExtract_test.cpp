@@ -199,7 +199,8 @@ TEST_F(SelfExtractTest, ALoaderWithoutTrailerStartsTheProgramFromTheSetup1Beside
   const TRun alone = Run();
   EXPECT_EQ(alone.exitCode, 1);
   EXPECT_TRUE(alone.report.isEmpty());
-  EXPECT_TRUE(alone.errors.startsWith(QStringLiteral("Could not read the extraction info from the archive file ")))
+  EXPECT_TRUE(alone.errors.startsWith(QStringLiteral("The setup file ") + QFileInfo(setup1_).absoluteFilePath() +
+                                      QStringLiteral(" was not found, so setup.1 could not be unpacked.")))
       << alone.errors.toStdString();
 }
 
@@ -255,7 +256,12 @@ TEST_F(SelfExtractTest, DamagedProgramsEndWithTheirErrorAndLeaveNothing) {
     EXPECT_TRUE(run.report.isEmpty()) << c.what;
     EXPECT_FALSE(run.errors.isEmpty()) << c.what;
     if (!c.error.isEmpty()) {
-      EXPECT_TRUE(run.errors.startsWith(c.error)) << c.what << ": " << run.errors.toStdString();
+      // The loader tells a damaged end as a damaged setup, and what to do.
+      const QString said = c.error == noInfo ? QStringLiteral("The setup file ") + setupExe_ +
+                                                   QStringLiteral(" is damaged or incomplete: setup.1 cannot be "
+                                                                  "unpacked from it. Get a new copy")
+                                             : c.error;
+      EXPECT_TRUE(run.errors.startsWith(said)) << c.what << ": " << run.errors.toStdString();
     }
     EXPECT_TRUE(ExtractFolders().isEmpty()) << c.what;
     if (c.error == noInfo) {

@@ -213,9 +213,15 @@ TEST(InstallBuild, WritesTheDistributionOrFailsWithItsError) {
       EXPECT_EQ(host->exitCode, 0);
       for (const TPromptRequest& r : asked->Requests) ADD_FAILURE() << r.text.toStdString();
       const QString exe = build + QStringLiteral("/setup.exe");
-      const qint64 loaderSize = QFileInfo(QStringLiteral(QX_LOADER_PROGRAM)).size();
+      // The loader, then its texts (English: no translator here).
+      const std::string texts = selfextract::EncodeTextBlock(
+          std::vector<std::string>(std::begin(selfextract::kLoaderTexts), std::end(selfextract::kLoaderTexts)));
+      const qint64 loaderSize =
+          QFileInfo(QStringLiteral(QX_LOADER_PROGRAM)).size() + static_cast<qint64>(texts.size());
       const qint64 setup1Size = QFileInfo(build + QStringLiteral("/setup.1")).size();
       const TSelfExtractInfo info = ReadSelfExtractInfo(exe);
+      EXPECT_EQ(ReadBytes(exe).mid(QFileInfo(QStringLiteral(QX_LOADER_PROGRAM)).size(), static_cast<qsizetype>(texts.size())),
+                QByteArray::fromStdString(texts));
       EXPECT_EQ(info.Setup1Start, loaderSize);
       EXPECT_EQ(info.Files1Start, loaderSize + setup1Size);
       EXPECT_EQ(QFileInfo(exe).size(), loaderSize + setup1Size +
@@ -375,8 +381,8 @@ TEST(InstallFloppies, SpreadTheSetupOverThreeFoldersThatInstallBack) {
       EXPECT_EQ(asked->Requests[0].path, QDir::homePath());
       // 4000 + 3000 + the header block (5 + 2 * 164) + 1
       EXPECT_EQ(asked->Requests[1].text.toStdString(),
-                "Cannot create setup.1 on the A drive. Probably not enough room. The disk holds 7100 bytes; "
-                "the first disk needs at least 7334 bytes.");
+                ("The disk in " + disk(1) + " holds 7100 bytes, but the first disk needs 7334 bytes. Use disks "
+                 "that hold that much and start the transfer again.").toStdString());
       continue;
     }
     if (c == cancel) {

@@ -254,7 +254,7 @@ TEST_F(InstallRunTest, ATargetWithoutRoomEndsBeforeTheCopyAndSaysWhereAndHowMuch
 
   ASSERT_EQ(prompts->Requests.size(), 1);
   EXPECT_EQ(prompts->Requests[0].text.toStdString(),
-            QStringLiteral("The disk is full: %1 needs %2 more bytes of free space")
+            QStringLiteral("The disk is full: %1 needs %2 more bytes of free space. Free that much space and run the setup again.")
                 .arg(folder)
                 .arg(needed - left)
                 .toStdString());
@@ -279,7 +279,7 @@ TEST_F(InstallRunTest, ATargetWithoutRoomEndsBeforeTheCopyAndSaysWhereAndHowMuch
   }
   ASSERT_EQ(prompts->Requests.size(), 1);
   EXPECT_EQ(prompts->Requests[0].text.toStdString(),
-            QStringLiteral("The disk is full: %1 needs %2 more bytes of free space")
+            QStringLiteral("The disk is full: %1 needs %2 more bytes of free space. Free that much space and run the setup again.")
                 .arg(folder)
                 .arg(needed - stillFree)
                 .toStdString());

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,13 @@ TEST_F(SetupRoadTest, TheBuiltSetupInstallsAndADamagedOneInstallsNothingHalf) {
   ASSERT_TRUE(QFile::exists(build_ + QStringLiteral("/setup.1")));
   ASSERT_TRUE(QFile::exists(build_ + QStringLiteral("/files.1")));
   const QByteArray good = ReadBytes(exe);
-  const qint64 loaderSize = QFileInfo(QStringLiteral(QX_LOADER_PROGRAM)).size();
+  // The loader and its texts (English: no translator here).
+  const qint64 loaderSize =
+      QFileInfo(QStringLiteral(QX_LOADER_PROGRAM)).size() +
+      static_cast<qint64>(selfextract::EncodeTextBlock(std::vector<std::string>(
+                                                           std::begin(selfextract::kLoaderTexts),
+                                                           std::end(selfextract::kLoaderTexts)))
+                              .size());
   const QByteArray setup1 = ReadBytes(build_ + QStringLiteral("/setup.1"));
   const QByteArray files1 = ReadBytes(build_ + QStringLiteral("/files.1"));
   // The trailer: 16 bytes of magic, the four offsets, 24 bytes of zeros.

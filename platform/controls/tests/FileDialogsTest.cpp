@@ -7,7 +7,9 @@
 #include "platform/controls/FolderDialog.h"
 #include "platform/controls/FontDialog.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -282,6 +284,44 @@ TEST_F(FileDialogsTest, AFolderTypedOnTheWayToANameIsNotChosen) {
   EXPECT_TRUE(folders->Execute());
   EXPECT_TRUE(folderRow);
   EXPECT_EQ(folders->Folder().toStdString(), inner.toStdString());
+}
+
+// A folder that is not there yet, typed whole: chosen as typed where new
+// folders are allowed (its accept button is enabled for it), refused
+// elsewhere; a path through a file is never chosen.
+TEST_F(FileDialogsTest, AFolderNotThereYetIsChosenWhereNewFoldersAreAllowed) {
+  const QString made = QDir(dir.path()).absoluteFilePath(QStringLiteral("uusi/kansio"));
+  const QString throughFile = Touch(QStringLiteral("tiedosto")) + QStringLiteral("/kansio");
+  auto* folders = new TFolderDialog(app.get());
+  folders->SetDirectory(dir.path());
+  bool enabled = false;
+  auto typeAndReturn = [&](const QString& typed) {
+    app->ModalDriver = [&, typed](TObject*) {
+      QFileDialog* qt = folders->FileDialog();
+      auto* field = qt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* buttons = qt->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      ASSERT_NE(field, nullptr);
+      ASSERT_NE(buttons, nullptr);
+      field->setText(typed);
+      enabled = false;
+      for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled()) {
+          enabled = true;
+          button->click();  // Return in the field: the default button
+        }
+      if (qt->isVisible()) qt->reject();
+    };
+    return folders->Execute();
+  };
+  folders->SetNewFolderAllowed(true);
+  EXPECT_TRUE(typeAndReturn(made));
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(folders->Folder().toStdString(), made.toStdString());
+  EXPECT_FALSE(QFileInfo::exists(made)) << "the dialog made the folder";
+  EXPECT_FALSE(typeAndReturn(throughFile));
+  folders->SetNewFolderAllowed(false);
+  EXPECT_FALSE(typeAndReturn(made));
+  EXPECT_FALSE(enabled);
 }
 
 TEST_F(FileDialogsTest, FileNameChoosesTheStartFolderWithoutInitialDir) {
