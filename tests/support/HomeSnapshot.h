@@ -1,7 +1,8 @@
 #pragma once
 // What a person has in the home, to compare before and after: every file
-// below a folder with its contents' hash (the registry's databases left
-// out) and every registry value of every hive, value for value.
+// below a folder with its contents' hash (the registry's databases and the
+// products' lock files left out) and every registry value of every hive,
+// value for value.
 
 #include "platform/registry/RegistryApi.h"
 
@@ -48,7 +49,9 @@ inline THomeState HomeState(const QString& folder) {
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString file = it.next();
-    if (file.contains(QStringLiteral("/qx/registry/")) || file.startsWith(runtime)) continue;
+    if (file.contains(QStringLiteral("/qx/registry/")) || file.contains(QStringLiteral("/qx/locks/")) ||
+        file.startsWith(runtime))
+      continue;
     QFile f(file);
     state[file] = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
                                               : QByteArray("<unreadable>");
