@@ -1,9 +1,13 @@
 #include "game/numero.h"
 
 #include "components/Aligrid.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Colors.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Random.h"
+
+#include <QImage>
 
 namespace {
 
@@ -60,15 +64,45 @@ bool IsCode(const TGameState& state, const QString& text) {
 // Pixels a code leaves free on each side of its cell.
 constexpr int kCodeMargin = 2;
 
+// Whether text in font, centred in a cell width wide as the grid draws it,
+// keeps its ink kCodeMargin pixels inside the cell: a slanted or script
+// face may draw beyond its advance.
+bool InkFits(TFont& font, const QString& text, int width) {
+  TBitmap bitmap;
+  TCanvas& canvas = *bitmap.Canvas();
+  canvas.SetFont(&font);
+  const TSize extent = canvas.TextExtent(text);
+  const int pad = extent.cy;
+  bitmap.SetSize(extent.cx + 2 * pad, extent.cy + 2);
+  canvas.Brush()->SetColor(clWhite);
+  canvas.FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
+  canvas.Font()->SetColor(clBlack);
+  canvas.TextOut(pad, 1, text);
+  const QImage& image = bitmap.Image();
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  if (first < 0) return extent.cx + 2 * kCodeMargin <= width;
+  const int left = (width - extent.cx) / 2 + first - pad;
+  const int right = (width - extent.cx) / 2 + last - pad;
+  // One pixel more: the grid's canvas may round the advance apart from this one.
+  return left >= kCodeMargin + 1 && right < width - kCodeMargin - 1;
+}
+
 // The largest size up to the grid font's at which text fits width.
-int FittingSize(TCanvas& canvas, TFont& gridFont, const QString& text, int width) {
+int FittingSize(TFont& gridFont, const QString& text, int width) {
   TFont font;
   font.Assign(&gridFont);
   int size = gridFont.Size();
   for (; size > 1; --size) {
     font.SetSize(size);
-    canvas.SetFont(&font);
-    if (canvas.TextWidth(text) + 2 * kCodeMargin <= width) break;
+    if (InkFits(font, text, width)) break;
   }
   return size;
 }
@@ -149,12 +183,11 @@ void FitCodeFonts(TGameBoard& board) {
   TStringAlignGrid& grid = board.Grid();
   const TGameState& state = board.State();
   TFont& gridFont = *grid.Font();
-  TCanvas canvas;
   for (int col = 0; col < grid.ColCount(); ++col)
     for (int row = 0; row < grid.RowCount(); ++row) {
       const QString text = grid.Cells(col, row);
       const bool code = state.NumbersMode && IsCode(state, text);
-      grid.GetCellFont(col, row)->SetSize(code ? FittingSize(canvas, gridFont, text, grid.ColWidths(col))
+      grid.GetCellFont(col, row)->SetSize(code ? FittingSize(gridFont, text, grid.ColWidths(col))
                                                : gridFont.Size());
     }
 }

@@ -44,6 +44,11 @@ enum class TPromptId : int {
   // back what it had changed: "An earlier installation of %s was
   // interrupted. The changes it had made have been undone."; OK.
   EarlierRunUndone = 10,
+  // Another run of the product (a setup, its uninstaller or the login
+  // runner) holds the product: "A setup of %s is already running. Nothing
+  // was changed. Start this setup again when the other one has ended."; OK.
+  // The run then ends with status 1.
+  SetupRunning = 11,
 };
 
 enum class TPromptButton : int { Ok = 1, Cancel = 2 };

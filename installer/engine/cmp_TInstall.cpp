@@ -21,6 +21,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/system/FilesInUse.h"
+#include "platform/system/ProductLock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,6 +67,9 @@ constexpr char kTextEarlierRunUndone[] =
 constexpr char kTextEarlierRunPartly[] =
     "Changes of an earlier setup that was stopped, taken back - files: %d, folders: %d, registry values: %d.";
 constexpr char kTextNotTakenBack[] = "These changes could not be taken back:";
+constexpr char kTextSetupRunning[] =
+    "A setup of %s is already running. Nothing was changed. Start this setup again when the other "
+    "one has ended.";
 
 // The install component's process-wide state: the one instance (owned by its
 // form), the reboot flag and the command line tests give.
@@ -212,9 +216,22 @@ void TCustomInstall::Loaded() {
     sourceDir_ = RemoveBackslash(ExtractFileDir(InstallExeName()));
   }
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
-  InstallUnitState().installRecordKey = GetInstallKey(false);
-  QString local;
-  if (GetRecordedLocalFile(local)) SetLocalArchive(local);
+  // Finding the record stamps it: only while the product's lock is ours
+  // (a run that finds it held tells the user when it starts).
+  std::unique_ptr<TProductLock> lock;
+  if (!HasSwitch(swBuild) && !HasSwitch(swFloppies)) {
+    try {
+      lock = TryLockProduct(information_->ProductName());
+    } catch (const Exception&) {
+      // The run tries again and ends with the reason.
+    }
+  }
+  if (lock) {
+    InstallUnitState().installRecordKey = GetInstallKey(false);
+    QString local;
+    if (GetRecordedLocalFile(local)) SetLocalArchive(local);
+  }
+  lock.reset();
   TInstallHost* host = CurrentInstallHost();
   // Without an application there is no form to hook: the owner's code
   // calls Run.
@@ -277,7 +294,24 @@ void TCustomInstall::FirstActivation(TObject* /*sender*/) {
   Run();
 }
 
+bool TCustomInstall::LockProduct() {
+  const QString product = information_->ProductName();
+  if (productLock_ && productLock_->Product() != product) productLock_.reset();
+  if (!productLock_) productLock_ = TryLockProduct(product);
+  if (productLock_) return true;
+  running_ = false;
+  TInstallHost* host = CurrentInstallHost();
+  if (host != nullptr) host->SetExitCode(kExitFailed);
+  TellProduct(TPromptId::SetupRunning, kTextSetupRunning, product);
+  // This run's own copy of the setup goes; the other run's files stay.
+  CleanupSetupFiles();
+  if (host != nullptr) host->Terminate();
+  return false;
+}
+
 void TCustomInstall::Run() {
+  // Nothing is changed before the product is this run's alone.
+  if (!LockProduct()) return;
   archiveInfoRead_ = false;
   Globals().startTime = Now();
   InstallUnitState().raiseRegistrationErrors = false;
@@ -345,6 +379,7 @@ void TCustomInstall::Run() {
     // The resumed run at the next login shows the good end and cleans up.
     running_ = false;
     archiveInfoRead_ = false;
+    productLock_.reset();
     if (host != nullptr) host->Terminate();
     return;
   }
@@ -500,6 +535,8 @@ void TCustomInstall::GoodEnd() {
   if (runAutomatic_) BeforeTerminateApp();
   running_ = false;
   archiveInfoRead_ = false;
+  // The run is over: the product is free for the next one.
+  productLock_.reset();
 }
 
 void TCustomInstall::ReadInfoFromArchive() {
@@ -591,6 +628,7 @@ void TCustomInstall::HandleException(TObject* sender, const Exception& e) {
     // the run's journal is played back, its record included, and the
     // bad-end page says what was put back.
     undoReport_ = UndoInstallRun();
+    productLock_.reset();
     if (userAbort) {
       ShowBadInstall();
       CleanupSetupFiles();
@@ -629,6 +667,15 @@ void TCustomInstall::TellEarlierRunUndone(const QString& product, const TUndoRep
                    QLatin1Char('\n') + TranslateExceptionText(QString::fromLatin1(kTextNotTakenBack)) +
                    QLatin1Char('\n') + report.failed.join(QLatin1Char('\n'));
   }
+  request.sender = this;
+  AskPrompt(request);
+}
+
+void TCustomInstall::TellProduct(TPromptId id, const char* text, const QString& product) {
+  TPromptRequest request;
+  request.id = id;
+  request.sourceText = QString::fromLatin1(text);
+  request.text = Format(TranslateExceptionText(request.sourceText), {product});
   request.sender = this;
   AskPrompt(request);
 }

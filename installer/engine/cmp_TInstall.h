@@ -17,6 +17,7 @@
 
 #include "installer/engine/InstallHost.h"
 #include "installer/engine/InstallMade.h"
+#include "installer/engine/InstallPrompts.h"
 #include "installer/engine/InstallUndo.h"
 #include "installer/engine/cmp_TInstallContainer_Files.h"
 #include "platform/classes/Persistent.h"
@@ -36,6 +37,7 @@ class TCustomInstall;
 class TOndxCompress;
 struct TlzhFileStats;
 class TLoginInformation;
+class TProductLock;
 class Exception;
 
 enum TDistributeType { dtTraditional, dtWeb, dtTraditionalNet };
@@ -170,6 +172,10 @@ class TCustomInstall : public TFileContainer {
   void RebootWindows();
   // Tells that a killed run's changes were taken back at the start.
   void TellEarlierRunUndone(const QString& product, const TUndoReport& report);
+  // Takes the product's lock (kept until the run ends); when another
+  // run of the product holds it, says so and ends the program with status
+  // 1, changing nothing, and returns false.
+  bool LockProduct();
   // The install's processing is its run (setting State to fcsInstall too).
   void Process() override { Run(); }
   void ReadInfoFromArchive() override;
@@ -252,6 +258,8 @@ class TCustomInstall : public TFileContainer {
 
  private:
   QString UnfinishedKey() const;
+  // A notice about product: text (English, %s the product) translated.
+  void TellProduct(TPromptId id, const char* text, const QString& product);
   void ChooseMode();
   void CopySetupProgram(const QString& buildDir, const QString& exeName);
   void Notify(const TNotifyEvent& event) {
@@ -291,6 +299,7 @@ class TCustomInstall : public TFileContainer {
   TUndoReport undoReport_;
   // What existed when the run began, for the uninstall log.
   TInstallMade made_;
+  std::unique_ptr<TProductLock> productLock_;
 };
 
 // The published form, as a setup script names it.

@@ -132,7 +132,7 @@ class TFileStatusParameter : public TObject {
   int FilePercent = 0;
   QString FileName;
   TlzhFileStats FileStats;
-  int TotalBytes = 0;
+  std::int64_t TotalBytes = 0;
   int TotalPercent = 0;  // Round(TotalBytes / container total x 100), 0 on failure
 };
 

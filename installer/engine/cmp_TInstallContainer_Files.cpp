@@ -231,9 +231,9 @@ void TFileContainer::DoStatus(TCustomInstallFile* file, TFileStatusParameter* pa
   BroadcastMessage(this, scFileStatus, parameter);
 }
 
-int TFileContainer::SumOver(bool all, bool withSubgroups, int (TCustomInstallFile::*size)() const,
-                            int (TFileContainer::*groupSize)(bool, bool)) {
-  int sum = 0;
+std::int64_t TFileContainer::SumOver(bool all, bool withSubgroups, int (TCustomInstallFile::*size)() const,
+                                     std::int64_t (TFileContainer::*groupSize)(bool, bool)) {
+  std::int64_t sum = 0;
   for (int i = 0; i < HelperCount(); ++i) {
     TInstallObject* helper = GetHelper(i);
     if (!all && !IsSelectedForInstall(helper))
@@ -246,15 +246,15 @@ int TFileContainer::SumOver(bool all, bool withSubgroups, int (TCustomInstallFil
   return sum;
 }
 
-int TFileContainer::GetSize(bool all, bool withSubgroups) {
+std::int64_t TFileContainer::GetSize(bool all, bool withSubgroups) {
   return SumOver(all, withSubgroups, &TCustomInstallFile::Size, &TFileContainer::GetSize);
 }
 
-int TFileContainer::ArchivedSizeOf(bool all, bool) {
+std::int64_t TFileContainer::ArchivedSizeOf(bool all, bool) {
   return GetArchivedSize(all);
 }
 
-int TFileContainer::GetArchivedSize(bool all) {
+std::int64_t TFileContainer::GetArchivedSize(bool all) {
   return SumOver(all, true, &TCustomInstallFile::ArchivedSize, &TFileContainer::ArchivedSizeOf);
 }
 

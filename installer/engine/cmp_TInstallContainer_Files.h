@@ -114,8 +114,8 @@ class TFileContainer : public TFileRelated {
   explicit TFileContainer(TComponent* owner);
   ~TFileContainer() override;
 
-  int TotalSize() const { return totalSize_; }
-  int DoneBytes() const { return doneBytes_; }
+  std::int64_t TotalSize() const { return totalSize_; }
+  std::int64_t DoneBytes() const { return doneBytes_; }
   bool AllowChangeDir() const { return allowChangeDir_; }
   void SetAllowChangeDir(bool value) { allowChangeDir_ = value; }
   bool AllowChoice() const { return allowChoice_; }
@@ -138,7 +138,7 @@ class TFileContainer : public TFileRelated {
   virtual void DoStatus(TCustomInstallFile* file, TFileStatusParameter* parameter);
   // Bytes of the files selected for install (all with all), with those of
   // the selected (or all) sub-containers when withSubgroups.
-  virtual int GetSize(bool all, bool withSubgroups);
+  virtual std::int64_t GetSize(bool all, bool withSubgroups);
   // Runs the operation of value (a design-time command); fcsNone after.
   // Ignored while loading: a script is never run by being read.
   virtual void SetState(TFileContainerState value);
@@ -147,10 +147,10 @@ class TFileContainer : public TFileRelated {
   virtual void Compress(TCompressOptions options);
   // The file whose "IncludeFromDir/FileName" is key (without regard to case).
   virtual TCustomInstallFile* FindFile(const QString& key);
-  virtual int GetArchivedSize(bool all);
+  virtual std::int64_t GetArchivedSize(bool all);
   virtual QString GetLocalArchivePath();
-  virtual int GetSizeOwn(bool all) { return GetSize(all, false); }
-  virtual int GetSizeAll(bool all) { return GetSize(all, true); }
+  virtual std::int64_t GetSizeOwn(bool all) { return GetSize(all, false); }
+  virtual std::int64_t GetSizeAll(bool all) { return GetSize(all, true); }
   virtual void ReadInfoFromArchive();
   virtual void ReadFileInfo();
   virtual bool NeedsNetLocation();
@@ -173,9 +173,9 @@ class TFileContainer : public TFileRelated {
 
  private:
   // The sizes of the selected (or all) files, with the sub-containers'.
-  int SumOver(bool all, bool withSubgroups, int (TCustomInstallFile::*size)() const,
-              int (TFileContainer::*groupSize)(bool, bool));
-  int ArchivedSizeOf(bool all, bool withSubgroups);
+  std::int64_t SumOver(bool all, bool withSubgroups, int (TCustomInstallFile::*size)() const,
+                       std::int64_t (TFileContainer::*groupSize)(bool, bool));
+  std::int64_t ArchivedSizeOf(bool all, bool withSubgroups);
   bool HoldsHelper(const TInstallObject* helper) const;
   // Each file's step, then each sub-container's.
   void ForFilesThenGroups(void (TCustomInstallFile::*fileStep)(),
@@ -191,8 +191,8 @@ class TFileContainer : public TFileRelated {
   void RouteHelper(TFileRelated* helper, TCompressOptions options);
   QString OwnNetArchive(TFileRelated* helper) const;
 
-  int totalSize_ = 0;
-  int doneBytes_ = 0;
+  std::int64_t totalSize_ = 0;
+  std::int64_t doneBytes_ = 0;
   bool allowChangeDir_ = true;
   bool allowChoice_ = true;
   std::unique_ptr<TStringList> description_;

@@ -59,9 +59,8 @@ void TFileRelated::DownloadArchive() {
                                                                     : kInstallLoginIncomplete),
                         {Name()});
   }
-  const QString temp = CreateTempFileName(true);
-  localArchive_ = temp.left(temp.size() - ExtractFileExt(temp).size()) + QStringLiteral(".1");
-  DeleteFile(temp);
+  // Made exclusively in our private folder; the download fills it there.
+  localArchive_ = CreateTempFileName(true, QStringLiteral(".1"));
   location->DataReceivedHook = [this](TObject* sender, const QString& fileName, int bytes,
                                       int totalBytes, int fileSize, const char* buffer) {
     DataReceived(sender, fileName, bytes, totalBytes, fileSize, buffer);

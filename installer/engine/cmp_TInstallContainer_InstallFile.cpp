@@ -403,6 +403,7 @@ void TCustomInstallFile::InstallFromArchive(TOndxCompress& compressor) {
         } catch (const EOndxCompress& e) {
           RaiseUnpackError(e, compressor.CompressedFile());
         }
+        DropEarlierReplacements();
         if (replacedInUse_)
           RegisterReplacement();
         AfterInstallSteps();

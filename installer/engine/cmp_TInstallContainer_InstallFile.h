@@ -201,6 +201,9 @@ class TCustomInstallFile : public TFileRelated {
   void FetchArchive();
   // The in-use destination gets its replacement registered for the restart.
   void RegisterReplacement();
+  // This file is newer than what waits to replace its destination at the
+  // next login: those moves and their waiting files go (journaled).
+  void DropEarlierReplacements();
   void RegisterWithBatch(const QString& inUse, const QString& replacement);
   void ReportFinishedStatus(int code);
   void LeaveFileLists();

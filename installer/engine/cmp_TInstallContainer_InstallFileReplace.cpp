@@ -13,7 +13,10 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/system/FilesInUse.h"
+#include "platform/system/RestartRecords.h"
 #include "platform/system/RestartService.h"
+
+#include <QDir>
 
 void TCustomInstallFile::ReplaceFile() {
   if (OnReplacing)
@@ -33,6 +36,20 @@ void TCustomInstallFile::ReplaceFile() {
     throw IECustomInstallFile(QString::fromLatin1(kIfCannotRegisterMove), {Name()});
   replacedInUse_ = true;
   destName_ = name;
+}
+
+void TCustomInstallFile::DropEarlierReplacements() {
+  const QString target = QDir::cleanPath(GetFinalDestPath());
+  const QString own = QDir::cleanPath(GetDestPath());
+  for (const TPendingMove& move : PendingMoves()) {
+    if (move.target.isEmpty() || QDir::cleanPath(move.target) != target)
+      continue;
+    const QString waiting = QDir::cleanPath(move.source);
+    if (waiting != target && waiting != own && FileExists(waiting) && !DeleteFile(waiting))
+      throw IECustomInstallFile(QString::fromLatin1(kIfCannotRegisterMove), {Name()});
+    if (RemovePendingMove(move.id) != ERROR_SUCCESS)
+      throw IECustomInstallFile(QString::fromLatin1(kIfCannotRegisterMove), {Name()});
+  }
 }
 
 void TCustomInstallFile::RegisterReplacement() {
@@ -60,13 +77,12 @@ void TCustomInstallFile::RegisterReplacement() {
 void TCustomInstallFile::RegisterWithBatch(const QString& inUse, const QString& replacement) {
   QString batch;
   try {
-    const QString temp = CreateTempFileName(true);
-    batch = temp.left(temp.size() - ExtractFileExt(temp).size()) + QStringLiteral(".bat");
-    DeleteFile(temp);
-    WriteFileAtomically(batch, IfReplaceBatchLines(inUse, replacement)
-                                   .join(QStringLiteral("\r\n"))
-                                   .append(QStringLiteral("\r\n"))
-                                   .toUtf8());
+    // Made and written through its descriptor, in our private folder.
+    batch = WritePrivateTempFile(QStringLiteral("bat"), QStringLiteral(".bat"),
+                                 IfReplaceBatchLines(inUse, replacement)
+                                     .join(QStringLiteral("\r\n"))
+                                     .append(QStringLiteral("\r\n"))
+                                     .toUtf8());
     ScheduleRestartRunner();
     // A command line: the path is quoted, as a temporary folder may hold blanks.
     if (!AddRunOnce(QString::fromLatin1(kReplaceBatchRunOnce), IfQuotedPath(batch), true))

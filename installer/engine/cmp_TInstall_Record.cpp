@@ -243,6 +243,7 @@ void TCustomInstall::RegisterRunOnce() {
 }
 
 void TCustomInstall::FinishAfterReboot() {
+  if (!LockProduct()) return;
   running_ = true;
   GlobalNetInstallLocation().SetLoginInformation(loginInformation_.get());
   InstallUnitState().installRecordKey = GetInstallKey(false);
@@ -320,14 +321,16 @@ void TCustomInstall::CleanupSetupFiles() {
 
 QString TCustomInstall::WriteCleanupBatch() {
   const QString program = InstallExeName();
-  const QString temp = CreateTempFileName(false);
-  const QString batch = ChangeFileExt(temp, QStringLiteral(".bat"));
+  // Made and written through its descriptor in our private folder: its
+  // name is known only once it is there, so the lines that name it follow.
+  QString batch;
+  const int fd = CreatePrivateTempFd(QStringLiteral("bat"), QStringLiteral(".bat"), batch);
   TStringList lines;
   lines.Add(QStringLiteral("ERASE ") + QuoteCommandArgument(program));
   lines.Add(QStringLiteral("DELTREE /Y ") + QuoteCommandArgument(RemoveBackslash(ExtractFileDir(program))));
   lines.Add(QStringLiteral("ERASE ") + QuoteCommandArgument(ChangeFileExt(batch, QStringLiteral(".PIF"))));
   lines.Add(QStringLiteral("ERASE ") + QuoteCommandArgument(batch));
-  WriteFileAtomically(batch, lines.Text().toUtf8());
+  WriteThroughDescriptor(fd, batch, lines.Text().toUtf8());
   return batch;
 }
 

@@ -142,8 +142,8 @@ void TOndxCompress::StatsTotals() {
   std::int64_t compressed = 0;
   headers_.Totals(size, compressed);
   stats_ = TlzhFileStats();
-  stats_.TotalSize = static_cast<std::int32_t>(size);
-  stats_.TotalCompressed = static_cast<std::int32_t>(compressed);
+  stats_.TotalSize = static_cast<std::int64_t>(size);
+  stats_.TotalCompressed = static_cast<std::int64_t>(compressed);
   stats_.TotalRatio = OcPercent(compressed, size);
 }
 

@@ -173,7 +173,7 @@ void TOndxCompress::AddMember(TFileHeaderRec& rec, const QString& path, TOndxFil
       out.Stream().Write(head.constData(), kOcHeaderSize) != kOcHeaderSize)
     DiskFull();
   out.Stream().Seek(0, soEnd);
-  stats_.TotalCompressed += static_cast<std::int32_t>(packed);
+  stats_.TotalCompressed += static_cast<std::int64_t>(packed);
   stats_.Header = rec;
   stats_.CompressedSize = rec.CompressedSize;
   Fire(OnAfterAdding);
@@ -215,7 +215,7 @@ std::int64_t TOndxCompress::CompressInto(TOndxFile& source, TOndxFile& out, std:
 void TOndxCompress::AddProgress(std::int64_t position, std::int64_t packed) {
   CheckAbort();
   PumpMessages();
-  stats_.TotalDone += static_cast<std::int32_t>(position - stats_.BytesDone);
+  stats_.TotalDone += static_cast<std::int64_t>(position - stats_.BytesDone);
   stats_.BytesDone = static_cast<std::int32_t>(position);
   stats_.CompressedSize = static_cast<std::int32_t>(packed);
   stats_.FilePercent = OcPercent(stats_.BytesDone, stats_.FileSize);

@@ -66,8 +66,8 @@ void TOndxCompress::CopyContents(const QString& source, const QString& target) {
     const std::int64_t n = in.Stream().Read(block, kCopyBlock);
     if (WriteLimited(out.File(), block, n) != n)
       DiskFull();
-    stats_.TotalDone += static_cast<std::int32_t>(n);
-    stats_.BytesDone = stats_.TotalDone;
+    stats_.TotalDone += static_cast<std::int64_t>(n);
+    stats_.BytesDone = static_cast<std::int32_t>(stats_.TotalDone);
     stats_.FilePercent = OcPercent(stats_.TotalDone, stats_.FileSize);
     stats_.TotalPercent = stats_.FilePercent;
     Fire(OnStatus);

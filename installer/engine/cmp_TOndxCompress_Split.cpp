@@ -154,7 +154,7 @@ std::int64_t TOndxCompress::SplitStep(TOndxFile& source, std::int64_t lastByte, 
   }
   stats_.BytesDone += static_cast<std::int32_t>(n);
   stats_.FilePercent = OcPercent(stats_.BytesDone, stats_.CompressedSize);
-  stats_.TotalDone += static_cast<std::int32_t>(n);
+  stats_.TotalDone += static_cast<std::int64_t>(n);
   stats_.TotalPercent = OcPercent(stats_.TotalDone, stats_.TotalCompressed);
   Fire(OnStatus);
   return n;

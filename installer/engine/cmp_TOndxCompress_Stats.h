@@ -18,10 +18,10 @@ struct TlzhFileStats {
   TFileHeaderRec Header;            // the current member header
   bool Done = false;                // true in the last status event of a file
   std::uint8_t TotalPercent = 0;    // percent of the whole operation done
-  std::int32_t TotalDone = 0;       // bytes of the whole operation done
-  std::int32_t TotalCompressed = 0;
+  std::int64_t TotalDone = 0;       // bytes of the whole operation done
+  std::int64_t TotalCompressed = 0;
   std::uint8_t TotalRatio = 0;      // TotalCompressed as a percent of TotalSize
-  std::int32_t TotalSize = 0;
+  std::int64_t TotalSize = 0;
 };
 
 // part / whole x 100 rounded to the nearest integer, halves to the even

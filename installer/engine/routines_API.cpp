@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
 namespace {
 
 QString DataHome() {
@@ -27,10 +29,10 @@ QString GetShortPath(const QString& longPath) { return longPath; }
 
 int GetWindowsVersionKind() { return 2; }
 
-QString CreateTempFileName(bool keep) {
+QString CreateTempFileName(bool keep, const QString& suffix) {
   QString name;
   try {
-    name = CreateTempFile(GetTempDir(), QStringLiteral("bat"));
+    ::close(CreatePrivateTempFd(QStringLiteral("bat"), suffix, name));
   } catch (const Exception&) {
     throw EAPIRoutines(QString::fromLatin1(kTextNoTempFile));
   }

@@ -12,9 +12,10 @@ QString GetShortPath(const QString& longPath);
 // family of a later version (per-user settings, long names, no 3.5 quirks).
 int GetWindowsVersionKind();
 
-// A new, empty file "bat....tmp" in the temporary folder, created exclusively;
-// it is deleted again unless keep. Returns its full name.
-QString CreateTempFileName(bool keep);
+// A new, empty file "bat<random>" + suffix in our private temporary folder
+// (PrivateTempDir, FileUtils.h), created exclusively; it is deleted again
+// unless keep. Returns its full name.
+QString CreateTempFileName(bool keep, const QString& suffix = QStringLiteral(".tmp"));
 
 // The "Windows" folder, $XDG_DATA_HOME/qx/windows, and its "system" folder;
 // both are created when missing and returned without a trailing delimiter.

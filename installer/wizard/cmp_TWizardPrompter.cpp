@@ -49,6 +49,7 @@ TPromptAnswer TWizardPrompter::Ask(const TPromptRequest& request) {
       MessageBox(request.text, title, MB_OK | MB_ICONINFORMATION);
       answer.button = TPromptButton::Ok;
       break;
+    case TPromptId::SetupRunning:
     case TPromptId::ShowError:
       MessageBox(request.text, title, MB_OK | MB_ICONERROR);
       answer.button = TPromptButton::Ok;

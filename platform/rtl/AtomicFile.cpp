@@ -82,10 +82,21 @@ void RemoveStaleIn(const QString& folder, const QString& prefix) {
   ::closedir(dir);
 }
 
-// A symbolic link is replaced through its target.
+// Whether a folder may hold names that another user made: writable by
+// others, or not ours (nor root's).
+bool SharedFolder(const QString& folder) {
+  struct stat st {};
+  if (::stat(Native(folder).constData(), &st) != 0)
+    return true;
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+}
+
+// A symbolic link is replaced through its target, unless the link lies in
+// a folder where another user may have put it: there the link itself is
+// replaced.
 QString ReplaceTarget(const QString& fileName) {
   const QFileInfo info(fileName);
-  if (info.isSymLink()) {
+  if (info.isSymLink() && !SharedFolder(info.absolutePath())) {
     const QString target = info.canonicalFilePath();
     if (!target.isEmpty())
       return target;

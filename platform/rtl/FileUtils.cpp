@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,7 +56,8 @@ int CreateTempFd(const QString& dir, const QString& prefix, QString& name) {
     const unsigned unique = QRandomGenerator::global()->bounded(0x10000u);
     const QString hex = QStringLiteral("%1").arg(unique, 4, 16, QLatin1Char('0')).toUpper();
     name = Join(dir, prefix + hex + QStringLiteral(".tmp"));
-    const int fd = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
@@ -314,6 +316,87 @@ QString CreateTempFile(const QString& dir, const QString& prefix) {
     throw EFCreateError(QStringLiteral("Cannot create file \"%s\". %s"),
                         {Join(folder, prefix), SysText(errno)});
   ::close(fd);
+  return name;
+}
+
+void EnsurePrivateFolder(const QString& folder) {
+  const QByteArray path = Native(folder);
+  // Not through CreateDir: a folder of ours is no change of a run's.
+  if (::mkdir(path.constData(), 0700) != 0 && errno == ENOENT) {
+    QDir().mkpath(FolderOf(folder));
+    ::mkdir(path.constData(), 0700);
+  }
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0)
+    throw EInOutError(errno, QStringLiteral("Cannot create the folder \"%1\". %2").arg(folder, SysText(errno)));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    throw EInOutError(EPERM, QStringLiteral("\"%1\" is not a folder of this user's").arg(folder));
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+    throw EInOutError(errno, QStringLiteral("Cannot make the folder \"%1\" private. %2").arg(folder, SysText(errno)));
+}
+
+QString PrivateTempDir() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/qx/tmp");
+  EnsurePrivateFolder(FolderOf(folder));
+  EnsurePrivateFolder(folder);
+  return folder;
+}
+
+int CreatePrivateTempFd(const QString& prefix, const QString& suffix, QString& name) {
+  QString folder;
+  try {
+    folder = PrivateTempDir();
+  } catch (const EInOutError& e) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%s\". %s"), {prefix + suffix, e.Message()});
+  }
+  constexpr int kAttempts = 100;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < kAttempts && err == EEXIST; ++attempt) {
+    // As mkstemp, with a name the run's recorder hears of before it is made.
+    const quint64 unique = QRandomGenerator::system()->generate64();
+    name = Join(folder, prefix + QStringLiteral("%1").arg(unique, 16, 16, QLatin1Char('0')) + suffix);
+    try {
+      RecordFileToWrite(name);
+    } catch (const EChangeRefused& e) {
+      throw EFCreateError(QStringLiteral("Cannot create file \"%s\". %s"), {name, SysText(e.ErrorCode())});
+    }
+    const int fd = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+      return fd;
+    err = errno;
+  }
+  throw EFCreateError(QStringLiteral("Cannot create file \"%s\". %s"), {name, SysText(err)});
+}
+
+void WriteThroughDescriptor(int fd, const QString& name, const QByteArray& data) {
+  const char* at = data.constData();
+  qsizetype left = data.size();
+  int err = 0;
+  while (left > 0 && err == 0) {
+    const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      err = n == 0 ? ENOSPC : errno;
+      break;
+    }
+    at += n;
+    left -= n;
+  }
+  if (err == 0 && ::fsync(fd) != 0)
+    err = errno;
+  if (::close(fd) != 0 && err == 0)
+    err = errno;
+  if (err != 0) {
+    ::unlink(Native(name).constData());
+    throw EFCreateError(QStringLiteral("Cannot create file \"%s\". %s"), {name, SysText(err)});
+  }
+}
+
+QString WritePrivateTempFile(const QString& prefix, const QString& suffix, const QByteArray& data) {
+  QString name;
+  WriteThroughDescriptor(CreatePrivateTempFd(prefix, suffix, name), name, data);
   return name;
 }
 

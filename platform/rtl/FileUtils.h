@@ -77,6 +77,26 @@ QString GetTempDir();
 // (exclusive create) and returns its full name; raises EFCreateError when
 // no file can be created.
 QString CreateTempFile(const QString& dir, const QString& prefix);
+
+// Makes folder (mode 0700, missing parents as usual) when it is not there;
+// an existing one must be a folder of ours, not a link, and is narrowed to
+// 0700. Raises EInOutError when it cannot be made so.
+void EnsurePrivateFolder(const QString& folder);
+// Our folder for temporary files that only this user can write:
+// $XDG_DATA_HOME/qx/tmp (EnsurePrivateFolder). It outlives the session, so
+// what a run leaves for the next login may wait there. Raises EInOutError.
+QString PrivateTempDir();
+// A new file prefix<16 random hex digits>suffix in PrivateTempDir(), made
+// exclusively (no link followed) with mode 0600 and told to the change
+// recorder first; its descriptor, with name set. Raises EFCreateError.
+int CreatePrivateTempFd(const QString& prefix, const QString& suffix, QString& name);
+// Writes data to the new file name through fd, every write checked, syncs
+// and closes fd; on failure the file goes and EFCreateError is raised.
+void WriteThroughDescriptor(int fd, const QString& name, const QByteArray& data);
+// A new private temporary file (CreatePrivateTempFd) holding data, written
+// through its descriptor, every write checked and synced; its name. Nothing
+// stays when it fails: raises EFCreateError or EInOutError.
+QString WritePrivateTempFile(const QString& prefix, const QString& suffix, const QByteArray& data);
 // The absolute form of fileName with "." and ".." resolved (links are kept).
 QString ExpandFileName(const QString& fileName);
 // Bytes available to us on the file system holding path; -1 on failure.

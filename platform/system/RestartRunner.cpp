@@ -1,6 +1,7 @@
 #include "platform/registry/IniFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/ProductLock.h"
 #include "platform/system/RestartRecords.h"
 #include "platform/system/RestartService.h"
 #include "platform/system/SafeMove.h"
@@ -344,6 +345,13 @@ bool RestartWorkPending() {
 TRestartReport RunRestartWork() {
   const TRunnerLock lock;
   TRestartReport report;
+  // The work waits while a run of a product holds it; the setups the work
+  // starts share the locks taken here.
+  const TProductLocks products = LockEveryProduct(true);
+  for (const QString& product : products.busy)
+    ReportFailure(report, ProductLockPath(product),
+                  QStringLiteral("a setup of %1 is running: the work waits for the next login").arg(product));
+  if (!products.busy.isEmpty()) return report;
   // Killed runs of every product are taken back first, their next-login
   // work with them; what runs that have not committed registered waits.
   report.takenBack = UndoKilledJournals(QString());

@@ -1,5 +1,7 @@
 #include "platform/system/UndoPlayback.h"
 
+#include "platform/system/ProductLock.h"
+
 #include "platform/registry/RegistryApi.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/ChangeRecorder.h"
@@ -304,8 +306,15 @@ void DropKeptContents(const QList<TUndoRecord>& records) noexcept {
   }
 }
 
-TTakeBackHold::TTakeBackHold(const QString& /*product*/) {
-  // The product's lock is taken here.
+// A process that holds the product already (a setup taking back its own
+// killed run, the runner over its work) shares its lock.
+TTakeBackHold::TTakeBackHold(const QString& product) {
+  try {
+    lock_ = TryLockProduct(product);
+  } catch (const Exception&) {
+    lock_.reset();
+  }
+  held_ = lock_ != nullptr;
 }
 
 TTakeBackHold::~TTakeBackHold() = default;

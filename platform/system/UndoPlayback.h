@@ -13,6 +13,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 #include <QStringList>
 
 // What taking back a run (or a killed run found later) did.
@@ -55,6 +57,8 @@ TUndoReport UndoKilledJournals(const QString& product) noexcept;
 
 // Keeps the other runs of product (setups, the uninstaller, the runner)
 // away while a killed run of it is taken back.
+class TProductLock;
+
 class TTakeBackHold {
  public:
   explicit TTakeBackHold(const QString& product);
@@ -65,5 +69,6 @@ class TTakeBackHold {
   bool Held() const { return held_; }
 
  private:
-  bool held_ = true;
+  std::unique_ptr<TProductLock> lock_;
+  bool held_ = false;
 };

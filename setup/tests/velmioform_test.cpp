@@ -2,6 +2,8 @@
 // (under a test host that never activates it, so nothing is installed) and
 // its language tables. The real program's -b build: SetupBuildTest.cpp.
 #include "installer/engine/tests/InstallHostTestSupport.h"
+#include "installer/engine/InstallPrompts.h"
+#include "installer/engine/InstallUndo.h"
 
 #include "installer/engine/cmp_TInstall.h"
 #include "installer/engine/cmp_TInstall_SelfExtract.h"
@@ -23,6 +25,7 @@
 #include "installer/wizard/ordlg_Page.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/Format.h"
+#include "platform/system/ProductLock.h"
 #include "setup/velmioform.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,6 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <map>
@@ -615,6 +621,68 @@ TEST_F(VelmioForm, TheRoomCheckTheFloppyRefusalAndTheLoaderSpeakTheSetupsLanguag
     if (language->LanguageIdent() == olHebrew) continue;
     for (int id = 110; id <= 122; ++id) EXPECT_NE(language->FindString(id), nullptr) << id;
   }
+}
+
+// Another process holds the product (a setup of it runs): the Finnish
+// setup says so in Finnish, from its table (as every table can), and the
+// run ends with status 1 before it changes anything.
+TEST_F(VelmioForm, ASetupOfTheProductAlreadyRunningIsToldInTheSetupsLanguage) {
+  TTranslator* translator = form_->MainTranslator;
+  ASSERT_NE(translator, nullptr);
+  for (const auto& language : translator->Languages()) {
+    if (language->LanguageIdent() == olHebrew) continue;
+    EXPECT_NE(language->FindString(104), nullptr) << language->DisplayName().toStdString();
+  }
+  const TLanguageString* english = translator->lgEnglish()->FindString(104);
+  const TLanguageString* finnish = translator->lgSpanish()->FindString(104);
+  ASSERT_TRUE(english != nullptr && finnish != nullptr);
+  EXPECT_EQ(english->text, QStringLiteral("A setup of %s is already running. Nothing was changed. Start this "
+                                          "setup again when the other one has ended."));
+
+  TCustomInstall* install = CurrentInstall();
+  ASSERT_NE(install, nullptr);
+  const QString product = install->Information()->ProductName();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  QDir().mkpath(ProductLockFolder());
+  const QByteArray lockFile = QFile::encodeName(ProductLockPath(product));
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  const auto stop = qScopeGuard([&] {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  });
+  ::close(ready[1]);
+  char ok = 'n';
+  const ssize_t got = ::read(ready[0], &ok, 1);
+  ::close(ready[0]);
+  ASSERT_EQ(got, 1);
+  ASSERT_EQ(ok, 'y');
+
+  struct TRecorder : TInstallPrompter {
+    std::vector<TPromptRequest> asked;
+    TPromptAnswer Ask(const TPromptRequest& request) override {
+      asked.push_back(request);
+      return {TPromptButton::Ok, request.path};
+    }
+  };
+  auto recorder = std::make_unique<TRecorder>();
+  TRecorder* asked = recorder.get();
+  std::unique_ptr<TInstallPrompter> before = SetInstallPrompter(std::move(recorder));
+  install->Run();
+  const std::unique_ptr<TInstallPrompter> used = SetInstallPrompter(std::move(before));
+  ASSERT_EQ(asked->asked.size(), 1u);
+  EXPECT_EQ(asked->asked[0].id, TPromptId::SetupRunning);
+  EXPECT_EQ(asked->asked[0].text, Format(finnish->text, {product}));
+  EXPECT_TRUE(asked->asked[0].text.startsWith(QStringLiteral("Tuotteen ")));
+  EXPECT_EQ(static_cast<qxtest::TTestHost*>(CurrentInstallHost())->exitCode, 1);
+  EXPECT_FALSE(install->Running());
+  EXPECT_FALSE(QFileInfo::exists(InstallUndoFolder()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/system/ProductLock.h"
 #include "platform/system/ProgramGroups.h"
 #include "platform/system/RestartRecords.h"
 #include "platform/system/RestartService.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -408,14 +410,31 @@ bool TakeBackKilledRun(const QString& product, TUninstallLog& log, TReport& repo
   return true;
 }
 
+// Takes product's lock into lock; false (told) when a setup holds it.
+bool LockForUninstall(const QString& product, std::unique_ptr<TProductLock>& lock, TReport& report) {
+  lock = TryLockProduct(product);
+  if (lock) return true;
+  report.Err(QStringLiteral("Nothing was removed: a setup of %1 is running. Uninstall it when "
+                            "the setup has ended.").arg(product),
+             QStringLiteral("Mitään ei poistettu: tuotteen %1 asennus on käynnissä. Poista se, "
+                            "kun asennus on päättynyt.").arg(product));
+  report.Show(QString());
+  return false;
+}
+
 int Uninstall(const TUninstallRequest& request, TAsking asking, const QString& program,
               QTextStream& out, TReport& report) {
+  // Nothing is read or removed while a setup of the product runs: a named
+  // product is held first, one found by the program once it is found.
+  std::unique_ptr<TProductLock> lock;
+  if (!request.product.isEmpty() && !LockForUninstall(request.product, lock, report)) return 1;
   const QString product = FindProduct(request, program, report);
   if (product.isEmpty()) {
     report.Show(QString());
     return 1;
   }
   report.SetCaption(product);
+  if (!lock && !LockForUninstall(product, lock, report)) return 1;
   if (asking == akNobody) {
     report.Err(QStringLiteral("Nothing was removed: there is no terminal or display to ask on "
                               "(-y removes without asking)."), QString());

@@ -1,8 +1,8 @@
 #pragma once
 // What a person has in the home, to compare before and after: every file
 // below a folder with its contents' hash and every folder (the registry's
-// databases and the runtime folder left out), and every registry key and
-// value of every hive, value for value.
+// databases, the products' lock files and the runtime folder left out),
+// and every registry key and value of every hive, value for value.
 
 #include "platform/registry/RegistryApi.h"
 
@@ -55,7 +55,9 @@ inline THomeState HomeState(const QString& folder) {
     const QString file = it.next();
     const bool folderEntry = it.fileInfo().isDir() && !it.fileInfo().isSymLink();
     const QString entry = folderEntry ? file + u'/' : file;
-    if (entry.contains(QStringLiteral("/qx/registry/")) || entry.startsWith(runtime)) continue;
+    if (entry.contains(QStringLiteral("/qx/registry/")) || entry.contains(QStringLiteral("/qx/locks/")) ||
+        entry.startsWith(runtime))
+      continue;
     if (folderEntry) {
       state[entry] = "folder";
       continue;

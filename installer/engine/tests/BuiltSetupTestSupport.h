@@ -169,6 +169,18 @@ class TBuiltSetup : public testing::Test {
 
   QString Exe() const { return build_ + QStringLiteral("/setup.exe"); }
 
+  // The first program file, f0.bin, is a program that runs: in use.
+  std::unique_ptr<TRunningProgram> PutF0InUse() {
+    const QString inUse = dest_ + QStringLiteral("/f0.bin");
+    QDir().mkpath(dest_);
+    QFile::remove(inUse);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QX_INUSE_PROGRAM), inUse));
+    QFile::setPermissions(inUse, QFile::permissions(inUse) | QFile::ExeOwner);
+    auto user = std::make_unique<TRunningProgram>(inUse);
+    EXPECT_TRUE(user->Running());
+    return user;
+  }
+
   // Runs a program in the test's tree with more environment; errors are
   // what it printed on stderr. boundMs: how long it may take on an idle
   // machine (WaitMs).

@@ -372,3 +372,14 @@ TEST_F(FileGroupTest, BuildOptionsIncludeExcludedFilesAndRefuseContradictions) {
 }
 
 }  // namespace
+
+// A run's totals hold more than 2 GiB: files of nearly 2 GiB each add up
+// without wrapping, for a group and for the whole install.
+TEST_F(FileGroupTest, SizeTotalsAbove2GiBDoNotWrap) {
+  constexpr int kNear2GiB = 2000000000;
+  a_->SetListedInfo(kNear2GiB, 0, QString());
+  b_->SetListedInfo(kNear2GiB, 0, QString());
+  c_->SetListedInfo(kNear2GiB, 0, QString());
+  EXPECT_EQ(game_->GetSize(true, true), 2 * std::int64_t{kNear2GiB});
+  EXPECT_EQ(script_->Install()->GetSize(true, true), 3 * std::int64_t{kNear2GiB} + d_->Size());
+}

@@ -226,11 +226,7 @@ class InstallRestartTransactionTest : public qxtest::TBuiltSetup, public testing
 
 TEST_P(InstallRestartTransactionTest, AKillBeforeTheRestartEndIsTakenBackAndTheLoginFinishesAGoodOne) {
   BuildProduct();
-  const QString inUse = dest_ + QStringLiteral("/f0.bin");
-  QDir().mkpath(dest_);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QX_INUSE_PROGRAM), inUse));
-  QFile::setPermissions(inUse, QFile::permissions(inUse) | QFile::ExeOwner);
-  auto user = std::make_unique<qxtest::TRunningProgram>(inUse);
+  auto user = PutF0InUse();
   ASSERT_TRUE(user->Running());
   GetWindowsDir();
   const qxtest::THomeState before = qxtest::HomeState(qxtest::TempRoot());

@@ -4,9 +4,13 @@
 #include "platform/rtl/FileUtils.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,13 +18,24 @@ TEST(GetWindowsVersionKind, ReportsTheNtFamily) {
   EXPECT_EQ(GetWindowsVersionKind(), 2);
 }
 
-TEST(CreateTempFileName, KeptFileExistsInTheTemporaryFolderWithPrefixBat) {
+// Our own private folder, whatever $TMPDIR names: nobody else can put a
+// name in the way there.
+TEST(CreateTempFileName, KeptFileExistsInOurPrivateFolderWithPrefixBat) {
+  qputenv("TMPDIR", QFile::encodeName(qxtest::TempPath(QStringLiteral("shared"))));
   const QString name = CreateTempFileName(true);
   const QFileInfo info(name);
   EXPECT_TRUE(info.isFile());
   EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("bat")));
-  EXPECT_EQ(info.absolutePath() + QLatin1Char('/'), GetTempDir());
+  EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".tmp")));
+  EXPECT_EQ(info.absolutePath(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/qx/tmp"));
+  EXPECT_EQ(info.absolutePath(), PrivateTempDir());
   EXPECT_EQ(info.size(), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(info.absolutePath()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(CreateTempFileName(true, QStringLiteral(".1")).endsWith(QStringLiteral(".1")));
 }
 
 TEST(CreateTempFileName, NamesAreUniqueAndUnkeptFilesAreGone) {
@@ -31,10 +46,10 @@ TEST(CreateTempFileName, NamesAreUniqueAndUnkeptFilesAreGone) {
   EXPECT_NE(CreateTempFileName(true), kept);
 }
 
-TEST(CreateTempFileName, UnwritableFolderRaisesEAPIRoutines) {
-  const QString blocked = qxtest::TempPath(QStringLiteral("not-a-folder"));
-  qxtest::WriteBytes(blocked, "file, not folder");
-  qputenv("TMPDIR", QFile::encodeName(blocked));
+TEST(CreateTempFileName, APrivateFolderThatCannotBeMadeRaisesEAPIRoutines) {
+  const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  QDir().mkpath(data + QStringLiteral("/qx"));
+  qxtest::WriteBytes(data + QStringLiteral("/qx/tmp"), "file, not folder");
   try {
     CreateTempFileName(true);
     FAIL() << "no exception";

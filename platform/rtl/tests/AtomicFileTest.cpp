@@ -55,6 +55,23 @@ TEST(AtomicFile, ReplacesKeepingModeAndLinkAndLeavesNoTemporary) {
   EXPECT_EQ(Names(folder), (QStringList{"link.ini", "real.ini"}));
 }
 
+// A link in a folder that others may write could be anyone's: the write
+// replaces the link, never the file it points at.
+TEST(AtomicFile, ALinkInAFolderOthersWriteIsReplacedNotFollowed) {
+  const QString folder = qxtest::TempPath(QStringLiteral("shared"));
+  QDir().mkpath(folder);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+  const QString victim = qxtest::TempPath(QStringLiteral("victim.txt"));
+  qxtest::WriteBytes(victim, "the user's own file");
+  const QString link = folder + QStringLiteral("/bat0001.bat");
+  ASSERT_TRUE(QFile::link(victim, link));
+
+  WriteFileAtomically(link, "ERASE x\n");
+  EXPECT_EQ(qxtest::ReadBytes(victim), QByteArray("the user's own file"));
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(qxtest::ReadBytes(link), QByteArray("ERASE x\n"));
+}
+
 TEST(AtomicFile, AbandonedOrRefusedWriteLeavesTheOldFile) {
   const QString path = qxtest::TempPath(QStringLiteral("a.txt"));
   qxtest::WriteBytes(path, "old");
