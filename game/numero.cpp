@@ -7,7 +7,6 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Random.h"
 
-#include <QImage>
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/system/RestartService.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -349,6 +350,8 @@ void RunCleanupBatch(const QString& path) {
       RemoveLoaderFolder(AddBackslash(words[2]) + QStringLiteral("setup"));
     }
   }
+  // The private temporary folder goes with its last file.
+  QDir().rmdir(QFileInfo(path).absolutePath());
 }
 
 void ShowInstallError(const QString& message) {

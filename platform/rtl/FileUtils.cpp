@@ -338,6 +338,13 @@ void EnsurePrivateFolder(const QString& folder) {
 QString PrivateTempDir() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                          QStringLiteral("/qx/tmp");
+  // A run that records hears of the folders first: taken back, it leaves
+  // none of them.
+  try {
+    RecordFoldersToMake(folder);
+  } catch (const EChangeRefused& e) {
+    throw EInOutError(e.ErrorCode(), QStringLiteral("Cannot create the folder \"%1\". %2").arg(folder, SysText(e.ErrorCode())));
+  }
   EnsurePrivateFolder(FolderOf(folder));
   EnsurePrivateFolder(folder);
   return folder;

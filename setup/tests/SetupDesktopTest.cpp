@@ -337,7 +337,8 @@ TEST_F(SetupDesktop, TheFolderBrowserTakesANewFolderAndTheSetupMakesIt) {
   const bool taken = WaitUntil([&] { return !desk_.Windows(QStringLiteral("Kohdekansio")).contains(browser); });
   desk_.KeepShot(QStringLiteral("setup-browse-new-folder-taken"));
   ASSERT_TRUE(taken) << "the browser refused the new folder";
-  ASSERT_FALSE(desk_.Window(kComponents).isEmpty()) << "the components page is gone";
+  // The page is the active window again once the browser's window has gone.
+  ASSERT_TRUE(WaitUntil([&] { return !desk_.Window(kComponents).isEmpty(); })) << "the components page is gone";
   // Return would press "Selaa..." again, which has the focus: a click on
   // "Seuraava >" (its middle 152 pixels left of the right edge, 26 above
   // the bottom) goes on.
