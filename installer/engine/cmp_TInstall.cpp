@@ -635,20 +635,24 @@ void TCustomInstall::HandleException(TObject* sender, const Exception& e) {
       if (runAutomatic_) BeforeTerminateApp();
       return;
     }
+    // Bad-end pages that fail still leave the error's box and the clean-up;
+    // the program then ends as after any failure of this handler.
+    bool pagesShown = true;
     try {
       ShowBadInstall();
     } catch (...) {
-      ShowInstallError(message);
-      CleanupSetupFiles();
-      throw;
+      pagesShown = false;
     }
     ShowInstallError(message);
     CleanupSetupFiles();
-    BeforeTerminateApp();
-  } catch (...) {
-    if (runAutomatic_) {
-      if (TInstallHost* host = CurrentInstallHost()) host->Terminate();
+    if (pagesShown) {
+      BeforeTerminateApp();
+      return;
     }
+  } catch (...) {
+  }
+  if (runAutomatic_) {
+    if (TInstallHost* host = CurrentInstallHost()) host->Terminate();
   }
 }
 

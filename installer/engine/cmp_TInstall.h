@@ -40,7 +40,6 @@ class TLoginInformation;
 class TProductLock;
 class Exception;
 
-enum TDistributeType { dtTraditional, dtWeb, dtTraditionalNet };
 extern const TEnumInfo kDistributeTypeIdents;
 
 // Command-line switches, by bit.

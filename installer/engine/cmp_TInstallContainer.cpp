@@ -459,9 +459,9 @@ void TInstallObject::DeclareProperties(TClassBuilder<TInstallObject, TInstallCon
 
 // ---------------------------------------------------------------------------
 
-int GetDistributeType() {
-  if (TCustomInstall* install = CurrentInstall()) return static_cast<int>(install->DistributeType());
-  return 2;
+TDistributeType GetDistributeType() {
+  if (TCustomInstall* install = CurrentInstall()) return install->DistributeType();
+  return dtTraditionalNet;
 }
 
 bool IsFormOrDataModule(const TComponent* component) {

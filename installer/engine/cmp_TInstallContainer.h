@@ -338,8 +338,13 @@ class TInstallObject : public TInstallContainer {
   TInstallContainer* container_ = nullptr;
 };
 
-// The TInstall's DistributeType (as a number), or 2 without a TInstall.
-int GetDistributeType();
+// How a setup's files are distributed: on its disks, all from the network
+// location, or on its disks with the groups marked Net from the network.
+// The numbers are stored.
+enum TDistributeType { dtTraditional, dtWeb, dtTraditionalNet };
+
+// The TInstall's DistributeType, or dtTraditionalNet without a TInstall.
+TDistributeType GetDistributeType();
 
 // ---------------------------------------------------------------------------
 // Unit-wide objects, held by the process holder (never static destructors).

@@ -282,7 +282,7 @@ QString TFileContainer::GetLocalArchivePath() {
 }
 
 bool TFileContainer::NeedsNetLocation() {
-  if (GetDistributeType() == 0)
+  if (GetDistributeType() == dtTraditional)
     return false;
   for (int i = 0; i < FileCount(); ++i) {
     TCustomInstallFile* file = GetFile(i);

@@ -346,8 +346,8 @@ void TCustomInstallFile::FetchArchive() {
   QString recorded;
   if (GetRecordedLocalFile(recorded))
     SetLocalArchive(recorded);
-  const int distribute = GetDistributeType();
-  if (distribute == 0 || !(Net() || distribute == 1))
+  const TDistributeType distribute = GetDistributeType();
+  if (distribute == dtTraditional || !(Net() || distribute == dtWeb))
     return;
   if (HasOwnNetArchive()) {
     DownloadArchive();
@@ -358,8 +358,8 @@ void TCustomInstallFile::FetchArchive() {
 }
 
 TOndxCompress& TCustomInstallFile::ExtractorFor(std::unique_ptr<TOndxCompress>& own) {
-  const int distribute = GetDistributeType();
-  if (distribute != 0 && (Net() || distribute == 1)) {
+  const TDistributeType distribute = GetDistributeType();
+  if (distribute != dtTraditional && (Net() || distribute == dtWeb)) {
     own = std::make_unique<TOndxCompress>(nullptr);
     return *own;
   }
@@ -446,8 +446,8 @@ void TCustomInstallFile::RaiseUnpackError(const EOndxCompress& error, const QStr
 }
 
 QString TCustomInstallFile::GetExpandedArchiveFile() {
-  const int distribute = GetDistributeType();
-  if (state_ == ifsInstall && (distribute == 1 || (distribute != 0 && Net()))) {
+  const TDistributeType distribute = GetDistributeType();
+  if (state_ == ifsInstall && (distribute == dtWeb || (distribute != dtTraditional && Net()))) {
     if (HasOwnNetArchive() && IsArchiveLocal()) {
       QString recorded;
       return LocalArchive().trimmed().isEmpty() && GetRecordedLocalFile(recorded) ? recorded

@@ -40,8 +40,8 @@ TOndxCompress& TCustomInstallFile::CompressorFor(const QString& path,
 }
 
 void TCustomInstallFile::ReadInfoFromArchive() {
-  const int distribute = GetDistributeType();
-  if (distribute == 0 || (distribute == 2 && !Net())) {
+  const TDistributeType distribute = GetDistributeType();
+  if (distribute == dtTraditional || (distribute == dtTraditionalNet && !Net())) {
     ReadInfoFromArchiveFile(TFileRelated::GetExpandedArchiveFile());
     return;
   }

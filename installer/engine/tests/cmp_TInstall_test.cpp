@@ -47,7 +47,7 @@ TEST(InstallComponent, IsTheOneInstanceOfAFormOrDataModule) {
             "The Owner of the TInstall component must either be a class of type TCustomForm "
             "(Tessera 3) or TForm (Tessera 2.0,K++Builder 1.0)");
   EXPECT_EQ(CurrentInstall(), nullptr);
-  EXPECT_EQ(GetDistributeType(), 2);
+  EXPECT_EQ(GetDistributeType(), dtTraditionalNet);
 }
 
 // The engine knows window forms only by class name (it cannot see them).
@@ -76,7 +76,7 @@ TEST(InstallComponent, AFormByItsClassNameMayOwnIt) {
 TEST(InstallComponent, DistributeTypeIsSetOnlyWhileLoading) {
   TDataModule module(nullptr);
   auto* install = new TInstall(&module);
-  EXPECT_EQ(GetDistributeType(), 0);
+  EXPECT_EQ(GetDistributeType(), dtTraditional);
   EXPECT_EQ(MessageOf<IEInstall>([&] { install->SetDistributeType(dtWeb); }),
             "DistributeType can only be set at design-time");
   EXPECT_EQ(install->DistributeType(), dtTraditional);
