@@ -25,15 +25,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,16 +52,7 @@ constexpr char kTextNoMainForm[] =
     "Application.MainForm is undefined and the TInstall is not on a form. Therefore, therefore "
     "the TInstall can't run the installation automatically";
 constexpr char kTextReadingInfo[] = "Reading file information...";
-// Nothing restarts the machine: the work left waits for the next login.
-constexpr char kTextCannotReboot[] =
-    "Could not restart the session. Please log out and log in again to finish the installation.";
 constexpr char kRemoteFileList[] = "filelist.lst";
-constexpr char kTextEarlierRunUndone[] =
-    "An earlier installation of %s was interrupted. The changes it had made have been undone.";
-// The end page's texts, which say the same when not all could be undone.
-constexpr char kTextEarlierRunPartly[] =
-    "Changes of an earlier setup that was stopped, taken back - files: %d, folders: %d, registry values: %d.";
-constexpr char kTextNotTakenBack[] = "These changes could not be taken back:";
 constexpr char kTextSetupRunning[] =
     "A setup of %s is already running. Nothing was changed. Start this setup again when the other "
     "one has ended.";
@@ -386,159 +372,6 @@ void TCustomInstall::Run() {
   GoodEnd();
 }
 
-namespace {
-
-// The files of container and its groups that this run installs.
-void CollectSelectedFiles(TInstallContainer* container, QList<TCustomInstallFile*>& files) {
-  for (int i = 0; i < container->HelperCount(); ++i) {
-    auto* helper = dynamic_cast<TInstallContainer*>(container->GetHelper(i));
-    if (helper == nullptr || !container->IsSelectedForInstall(helper)) continue;
-    if (TCustomInstallFile* file = helper->AsInstallFile())
-      files << file;
-    else if (TFileContainer* group = helper->AsFileContainer())
-      CollectSelectedFiles(group, files);
-  }
-}
-
-// The nearest folder of path that exists: where its files' room is counted.
-QString ExistingFolder(QString path) {
-  while (!path.isEmpty() && !QFileInfo(path).isDir()) {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent == path) break;
-    path = parent;
-  }
-  return path;
-}
-
-// Bytes a file of size takes on a file system of blocks of block bytes.
-std::int64_t Allocated(std::int64_t size, std::int64_t block) {
-  if (block <= 0) block = 4096;
-  return (size + block - 1) / block * block;
-}
-
-// Room the run's journal, its registry writes and the runner need in our
-// data folder.
-constexpr std::int64_t kRunOverhead = 256 * 1024;
-
-// Bytes of the files in folder (the setup's own, kept for the next login).
-std::int64_t FolderBytes(const QString& folder) {
-  std::int64_t bytes = 0;
-  const QDir dir(folder);
-  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) bytes += info.size();
-  return bytes;
-}
-
-
-}  // namespace
-
-// The first file system (named by the first destination folder on it) that
-// lacks room for everything the run holds until its end, with the bytes
-// missing; 0 when everything fits. Until the end a replaced file keeps its
-// old contents beside the new ones (for a cancel or an error to bring back),
-// so every file needs its whole new size, in whole blocks; our data folder
-// needs room for the journal and the registry, and, when a file in use
-// will keep the setup for the next login, for the setup's own files.
-std::int64_t TCustomInstall::RoomMissing(QString& folder) {
-  QList<TCustomInstallFile*> files;
-  CollectSelectedFiles(this, files);
-  struct TVolume {
-    QString folder;
-    std::int64_t needed = 0;
-  };
-  std::map<dev_t, TVolume> volumes;
-  const auto volumeOf = [&](const QString& path, std::int64_t& block) -> TVolume* {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ExistingFolder(path)).constData(), &st) != 0) return nullptr;
-    block = st.st_blksize;
-    TVolume& volume = volumes[st.st_dev];
-    if (volume.folder.isEmpty()) volume.folder = path;
-    return &volume;
-  };
-  bool keepsSetup = false;
-  for (TCustomInstallFile* file : files) {
-    QString dest;
-    try {
-      dest = file->GetDestPath();
-    } catch (const Exception&) {
-      continue;  // its own processing tells what is wrong with it
-    }
-    std::int64_t block = 0;
-    TVolume* volume = volumeOf(QFileInfo(dest).absolutePath(), block);
-    if (volume == nullptr) continue;
-    volume->needed += Allocated(file->Size(), block);
-    keepsSetup = keepsSetup || (QFileInfo(dest).isFile() && IsDestinationInUse(dest));
-  }
-  std::int64_t block = 0;
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (TVolume* volume = volumeOf(data, block)) {
-    volume->needed += kRunOverhead;
-    const QString setupFolder = LoaderFolderOf(InstallExeName());
-    struct stat setupSt {}, dataSt {};
-    if (keepsSetup && !setupFolder.isEmpty() &&
-        ::stat(QFile::encodeName(setupFolder).constData(), &setupSt) == 0 &&
-        ::stat(QFile::encodeName(ExistingFolder(data)).constData(), &dataSt) == 0 &&
-        setupSt.st_dev != dataSt.st_dev)
-      volume->needed += FolderBytes(setupFolder);
-  }
-  for (const auto& [device, volume] : volumes) {
-    const std::int64_t free = DiskFree(ExistingFolder(volume.folder));
-    if (free >= 0 && volume.needed > free) {
-      folder = volume.folder;
-      return volume.needed - free;
-    }
-  }
-  return 0;
-}
-
-void TCustomInstall::RequireRoom() {
-  QString folder;
-  const std::int64_t missing = RoomMissing(folder);
-  if (missing > 0)
-    throw EocDiskFull(Format(TranslateExceptionText(QString::fromLatin1(kTextNoRoom)), {folder, QString::number(missing)}));
-}
-
-// The run's files need room: a copy that could not end is not begun, and a
-// disk that fills up all the same says where and how much more is needed.
-// The files of the whole run are synced once, after the last of them.
-bool TCustomInstall::IsDestinationInUse(const QString& path) {
-  return openFiles_ != nullptr ? IsFileInUse(path, *openFiles_) : IsFileInUse(path);
-}
-
-void TCustomInstall::ProcessHoldingSync() {
-  // One look at what processes hold open serves the run's files.
-  openFiles_ = std::make_unique<TOpenFiles>();
-  struct TForget {
-    std::unique_ptr<TOpenFiles>& files;
-    ~TForget() { files.reset(); }
-  } forget{openFiles_};
-  RequireRoom();
-  TOndxCompress* compressor = TOndxCompress::Global();
-  // The journal keeps what a file replaces until the run ends: the files
-  // are synced together before it commits.
-  if (compressor != nullptr) compressor->HoldSync(true, InstallUndoRecording());
-  try {
-    IfTryFinally([&] { TFileContainer::Process(); },
-                 [&] {
-                   if (compressor != nullptr) compressor->HoldSync(false);
-                 });
-    if (compressor != nullptr) compressor->SyncWrittenFiles();
-  } catch (const EocDiskFull&) {
-    RequireRoom();
-    throw;
-  }
-}
-
-void TCustomInstall::GoodEnd() {
-  ShowGoodInstall();
-  CleanupSetupFiles();
-  DeleteInstallRecord();
-  if (runAutomatic_) BeforeTerminateApp();
-  running_ = false;
-  archiveInfoRead_ = false;
-  // The run is over: the product is free for the next one.
-  productLock_.reset();
-}
-
 void TCustomInstall::ReadInfoFromArchive() {
   if (archiveInfoRead_) return;
   if (OnBeforeReadArchiveInfo) OnBeforeReadArchiveInfo(this);
@@ -580,117 +413,6 @@ void TCustomInstall::Compress(TCompressOptions options) {
     file->SetInNetArchive(false);
   }
   TFileContainer::Compress(options);
-}
-
-void TCustomInstall::ShowGoodInstall() {
-  if (OnShowGoodInstall) OnShowGoodInstall(this);
-  BroadcastMessage(this, scGoodEndPage, nullptr);
-  BroadcastMessage(this, scAfterGoodInstall, nullptr);
-}
-
-void TCustomInstall::ShowBadInstall() {
-  if (OnShowBadInstall) OnShowBadInstall(this);
-  BroadcastMessage(this, scBadEndPage, nullptr);
-  BroadcastMessage(this, scAfterBadInstall, nullptr);
-}
-
-bool TCustomInstall::AskUserAbort() {
-  bool quitOut = true;
-  if (OnUserAbort) OnUserAbort(this, quitOut);
-  return quitOut;
-}
-
-void TCustomInstall::BeforeTerminateApp() {
-  bool quitOut = true;
-  if (OnBeforeTerminateApp) OnBeforeTerminateApp(this, quitOut);
-  if (!quitOut) return;
-  if (TInstallHost* host = CurrentInstallHost()) host->Terminate();
-}
-
-void TCustomInstall::HandleException(TObject* sender, const Exception& e) {
-  if (!running_) {
-    if (previousHandler_) {
-      previousHandler_(sender, e);
-    } else {
-      ShowInstallError(e.Message());
-    }
-    return;
-  }
-  running_ = false;
-  // The real error is kept and shown whatever the bad-end pages do.
-  const QString message = e.Message();
-  const bool userAbort = dynamic_cast<const EAIUserAbort*>(&e) != nullptr;
-  // A bad end is told in the exit status; its setup copy and record go as
-  // after a cancel, so a run tried again starts clean.
-  if (TInstallHost* host = CurrentInstallHost()) host->SetExitCode(userAbort ? kExitCancelled : kExitFailed);
-  try {
-    // A cancel and an error alike leave the machine as the user had it:
-    // the run's journal is played back, its record included, and the
-    // bad-end page says what was put back.
-    undoReport_ = UndoInstallRun();
-    productLock_.reset();
-    if (userAbort) {
-      ShowBadInstall();
-      CleanupSetupFiles();
-      if (runAutomatic_) BeforeTerminateApp();
-      return;
-    }
-    // Bad-end pages that fail still leave the error's box and the clean-up;
-    // the program then ends as after any failure of this handler.
-    bool pagesShown = true;
-    try {
-      ShowBadInstall();
-    } catch (...) {
-      pagesShown = false;
-    }
-    ShowInstallError(message);
-    CleanupSetupFiles();
-    if (pagesShown) {
-      BeforeTerminateApp();
-      return;
-    }
-  } catch (...) {
-  }
-  if (runAutomatic_) {
-    if (TInstallHost* host = CurrentInstallHost()) host->Terminate();
-  }
-}
-
-// Whole, the message says all was undone; otherwise it counts what was and
-// lists what could not be.
-void TCustomInstall::TellEarlierRunUndone(const QString& product, const TUndoReport& report) {
-  TPromptRequest request;
-  request.id = TPromptId::EarlierRunUndone;
-  if (report.Whole()) {
-    request.sourceText = QString::fromLatin1(kTextEarlierRunUndone);
-    request.text = Format(TranslateExceptionText(request.sourceText), {product});
-  } else {
-    request.sourceText = QString::fromLatin1(kTextEarlierRunPartly);
-    request.text = Format(TranslateExceptionText(request.sourceText),
-                          {report.files, report.folders, report.registryValues}) +
-                   QLatin1Char('\n') + TranslateExceptionText(QString::fromLatin1(kTextNotTakenBack)) +
-                   QLatin1Char('\n') + report.failed.join(QLatin1Char('\n'));
-  }
-  request.sender = this;
-  AskPrompt(request);
-}
-
-void TCustomInstall::TellProduct(TPromptId id, const char* text, const QString& product) {
-  TPromptRequest request;
-  request.id = id;
-  request.sourceText = QString::fromLatin1(text);
-  request.text = Format(TranslateExceptionText(request.sourceText), {product});
-  request.sender = this;
-  AskPrompt(request);
-}
-
-void TCustomInstall::RebootWindows() {
-  TPromptRequest request;
-  request.id = TPromptId::RebootFailed;
-  request.sourceText = QString::fromLatin1(kTextCannotReboot);
-  request.text = TranslateExceptionText(request.sourceText);
-  request.sender = this;
-  AskPrompt(request);
 }
 
 QString TCustomInstall::UnfinishedKey() const {
